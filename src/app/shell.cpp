@@ -1,0 +1,63 @@
+#include "shell.h"
+
+#include "form.h"
+#include "help.h"
+#include "messagebox.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFont>
+#include <QFontDatabase>
+#include <QPainter>
+#include <QPixmap>
+#include <QShortcut>
+
+namespace shell {
+
+void installFonts() {
+    const QStringList korean = {QStringLiteral("NanumGothicCoding"), QStringLiteral("NanumGothic"), QStringLiteral("Nanum Gothic"),
+                                QStringLiteral("NanumBarunGothic"), QStringLiteral("Noto Sans CJK KR"),
+                                QStringLiteral("UnDotum"), QStringLiteral("Baekmuk Gulim")};
+    QStringList installed;
+    const QStringList families = QFontDatabase::families();
+    for (const QString &family : korean)
+        if (families.contains(family)) installed << family;
+    if (installed.isEmpty()) installed = korean;
+    QFont::insertSubstitutions(QStringLiteral("굴림"), installed);
+    // The forms' default font, as on a Korean desktop.
+    QApplication::setFont(QFont(QStringLiteral("굴림"), 9));
+}
+
+QIcon programIcon() {
+    // A 3x3 magic square: the Lo Shu digits as coloured tiles, the centre red.
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    static const int loShu[3][3] = {{4, 9, 2}, {3, 5, 7}, {8, 1, 6}};
+    painter.fillRect(0, 0, 32, 32, QColor(0, 0, 128));
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            const int v = loShu[r][c];
+            const QColor tile = v == 5 ? QColor(255, 0, 0) : QColor(0, 20 + 26 * v, 255 - 20 * v);
+            painter.fillRect(2 + c * 10, 2 + r * 10, 8, 8, tile);
+        }
+    }
+    painter.end();
+    return QIcon(pixmap);
+}
+
+void ShowHelp(QWidget *form) { help::show(form, kHelpFile); }
+
+void bindHelpKey(QWidget *form, QAbstractButton *cmdHelp) {
+    auto *shortcut = new QShortcut(QKeySequence(Qt::Key_F1), form);
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, cmdHelp, &QAbstractButton::click);
+}
+
+void confirmExit(QWidget *form) {
+    if (messagebox::askYesNo(form, QStringLiteral("정말 종료하시겠습니까?"), QStringLiteral("종료확인")))
+        Forms::instance().endProgram();
+}
+
+}  // namespace shell

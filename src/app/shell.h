@@ -1,0 +1,28 @@
+// What every form of the program shares: fonts, icon, help and the exit confirmation.
+#pragma once
+
+#include <QIcon>
+#include <QString>
+
+class QAbstractButton;
+class QWidget;
+
+namespace shell {
+
+inline const QString kHelpFile = QStringLiteral("orvane.chm");
+
+// Draws the forms' "굴림" in the Korean face that is installed.
+void installFonts();
+
+QIcon programIcon();
+
+// Opens the help file for `form`.
+void ShowHelp(QWidget *form);
+
+// F1 on `form` does what its help button does.
+void bindHelpKey(QWidget *form, QAbstractButton *cmdHelp);
+
+// "정말 종료하시겠습니까?": Yes ends the program at once, No changes nothing.
+void confirmExit(QWidget *form);
+
+}  // namespace shell

@@ -1,0 +1,102 @@
+#include "form2.h"
+
+#include "catalog.h"
+#include "cellformat.h"
+#include "square/composition.h"
+
+Form2::Form2() : SquareForm(QString::fromLatin1(kName), 2, 9) {
+    setClientArea(1065, 1350, 9885, 6540);
+    placeFrame({2025, 480}, {1560, 240, 1815, 285}, {480, 1680, 4020, 3480}, {3000, 960}, {8640, 120});
+    Command1 = addDimensionButton("Command1", 1, 1200, 960);
+    Command3 = addDimensionButton("Command3", 3, 1800, 960);
+    Command4 = addDimensionButton("Command4", 4, 2400, 960);
+    Command2 = addViewButton("Command2", QStringLiteral("잉여수표"), 4320, 240, 975, catalog::showResidueTable);
+
+    const QString average = QStringLiteral("평균");
+    const QString sameAsCentre = QStringLiteral("(중앙수와 동일)");
+
+    // The sums table.
+    addLabel("Label2", QStringLiteral("3. 수표에 나타난 제수이 평균 표시"), 4680, 960, 2895);
+    struct SumLine {
+        const char *caption;
+        const char *text;
+        int width;
+        const char *sum, *averageCaption, *average, *same;
+        int factor;
+    };
+    const SumLine lines[] = {
+        {"Label3", "각 행수의 합계", 1215, "lbl31", "Label10", "lbl35", "Label4", 9},
+        {"Label5", "각 열상의 합계", 1335, "lbl32", "Label11", "lbl36", "Label14", 9},
+        {"Label6", "각 대각선상의 합계", 1575, "lbl33", "Label12", "lbl37", "Label15", 9},
+        {"Label7", "총수의 합계", 1095, "lbl34", "Label13", "lbl38", "Label16", 81},
+    };
+    std::vector<Statistic> averages;
+    int y = 1320;
+    for (const SumLine &line : lines) {
+        addLabel(line.caption, QString::fromUtf8(line.text), 4920, y, line.width);
+        statistics_.push_back({addLabel(line.sum, {}, 6600, y, 615), Statistic::Times, line.factor});
+        addLabel(line.averageCaption, average, 7320, y, 375);
+        averages.push_back({addLabel(line.average, {}, 7800, y, 495), Statistic::AsTyped});
+        addLabel(line.same, sameAsCentre, 8400, y, 1335);
+        y += 360;
+    }
+    statistics_.insert(statistics_.end(), averages.begin(), averages.end());
+
+    // The centre column.
+    addLabel("Label8", QStringLiteral("4. 중앙수가 들어있는 열의 대칭수"), 4680, 3000, 2775);
+    for (int r = 0; r < 9; ++r) {
+        const QByteArray name = "lbl5" + QByteArray::number(r + 1);
+        statistics_.push_back({addLabel(name.constData(), {}, 4920, 3360 + 360 * r, 375, Qt::AlignRight),
+                               Statistic::Plus, square::centreColumnOffset(2, r)});
+    }
+
+    // The four symmetric pairs: members, sum and average.
+    addLabel("Label9", QStringLiteral("중앙수를 중심으로한 대칭위치에 있는 대칭수"), 5640, 3360, 3735);
+    struct PairLine {
+        const char *upper, *lower, *sumCaption, *sum, *averageCaption, *average, *same;
+    };
+    const PairLine pairs[] = {
+        {"lbl61", "lbl62", "Label17", "lbl63", "Label18", "lbl64", "Label19"},
+        {"lbl65", "lbl66", "Label26", "lbl67", "Label32", "lbl68", "Label38"},
+        {"lbl71", "lbl72", "Label27", "lbl73", "Label33", "lbl74", "Label39"},
+        {"lbl75", "lbl76", "Label28", "lbl77", "Label34", "lbl78", "Label40"},
+    };
+    for (int i = 0; i < 4; ++i) {
+        const PairLine &pair = pairs[i];
+        const int top = 3720 + 360 * i;
+        statistics_.push_back({addLabel(pair.upper, {}, 5640, top, 375), Statistic::Plus,
+                               square::centreColumnOffset(2, i)});
+        statistics_.push_back({addLabel(pair.lower, {}, 6120, top, 375), Statistic::Plus,
+                               square::centreColumnOffset(2, 8 - i)});
+        addLabel(pair.sumCaption, QStringLiteral("합:"), 6600, top, 255);
+        statistics_.push_back({addLabel(pair.sum, {}, 6960, top, 375), Statistic::Doubled});
+        addLabel(pair.averageCaption, QStringLiteral("평균:"), 7440, top, 495);
+        statistics_.push_back({addLabel(pair.average, {}, 8040, top, i == 0 ? 495 : 375), Statistic::AsTyped});
+        addLabel(pair.same, sameAsCentre, 8520, top, 1335);
+    }
+
+    setTabOrder({Num, grdGrid, Exit, Command1, Command3, Command4, Command2, cmdHelp});
+}
+
+void Form2::load() {
+    for (int i = 0; i < 9; ++i) {
+        grdGrid->setColWidth(i, 430);
+        grdGrid->setRowHeight(i, 375);
+    }
+    for (int r = 0; r < 9; ++r)
+        for (int c = 0; c < 9; ++c) cellformat::align(grdGrid, r, c, FlexGrid::CenterCenter);
+    // The X blocks: rows 0-2 and 6-8 at columns 0-2 then 6-8, then the centre block.
+    for (int rowBand : {0, 6})
+        for (int r = rowBand; r < rowBand + 3; ++r)
+            for (int colBand : {0, 6})
+                for (int c = colBand; c < colBand + 3; ++c) cellformat::back(grdGrid, r, c, cellformat::kGrey);
+    for (int r = 3; r < 6; ++r)
+        for (int c = 3; c < 6; ++c) cellformat::back(grdGrid, r, c, cellformat::kGrey);
+    runChecked([this] {
+        FillSquare();
+        ShowStatistics();
+        for (int r = 1; r < 9; r += 3)
+            for (int c = 1; c < 9; c += 3) cellformat::fore(grdGrid, r, c, cellformat::kBlue);
+        cellformat::fore(grdGrid, 4, 4, cellformat::kRed);
+    });
+}

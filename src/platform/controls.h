@@ -1,0 +1,22 @@
+// The few control kinds the forms are built from.
+#pragma once
+
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace controls {
+
+QFont gulim(double points, bool bold = false, bool underline = false);
+
+// A command button; Space and Enter press it when it has the focus.
+QPushButton *commandButton(const QString &name, const QString &caption);
+
+// A label; its text starts at the top and wraps at the label's width.
+QLabel *label(const QString &name, const QString &caption, Qt::Alignment horizontal = Qt::AlignLeft);
+
+// A single-line text box without a length limit.
+QLineEdit *textBox(const QString &name, const QString &text, Qt::Alignment horizontal = Qt::AlignLeft);
+
+}  // namespace controls

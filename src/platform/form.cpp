@@ -1,0 +1,89 @@
+#include "form.h"
+
+#include "twips.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+
+Form::Form(const QString &name) : QWidget(nullptr) {
+    setObjectName(name);
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
+void Form::setClientArea(int left, int top, int width, int height) {
+    setGeometry(twips::rect(left, top, width, height));
+}
+
+void Form::placeWidget(QWidget *widget, int left, int top, int width, int height) {
+    widget->setParent(this);
+    widget->setGeometry(twips::rect(left, top, width, height));
+}
+
+void Form::setTabOrder(std::initializer_list<QWidget *> order) {
+    QWidget *previous = nullptr;
+    for (QWidget *widget : order) {
+        if (previous) QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    }
+    if (order.size() > 0) (*order.begin())->setFocus(Qt::OtherFocusReason);
+}
+
+Forms &Forms::instance() {
+    static Forms forms;
+    return forms;
+}
+
+Form *Forms::find(const QString &name) const {
+    const auto it = loaded_.find(name);
+    return it == loaded_.end() ? nullptr : it->second.data();
+}
+
+Form *Forms::show(const QString &name, const std::function<Form *()> &create) {
+    Form *form = find(name);
+    if (!form) {
+        form = create();
+        loaded_[name] = form;
+        connect(form, &QObject::destroyed, this, [this, name](QObject *gone) { forget(name, gone); });
+        form->load();
+    }
+    form->show();
+    form->raise();
+    form->activateWindow();
+    return form;
+}
+
+void Forms::unload(Form *form) {
+    // The form may be in the middle of its own handler: it goes now from the user's sight and
+    // from the table of loaded forms, and is destroyed once that handler has returned.
+    const auto it = loaded_.find(form->objectName());
+    if (it != loaded_.end() && it->second == form) loaded_.erase(it);
+    form->hide();
+    form->deleteLater();
+}
+
+void Forms::forget(const QString &name, QObject *form) {
+    const auto it = loaded_.find(name);
+    if (it == loaded_.end() || !(it->second.isNull() || it->second.data() == form)) return;
+    loaded_.erase(it);
+    // Closed by the user: the last window closed ends the program.
+    if (loaded_.empty()) end();
+}
+
+void Forms::endProgram() {
+    while (!loaded_.empty()) {
+        const QPointer<Form> form = loaded_.begin()->second;
+        loaded_.erase(loaded_.begin());
+        if (form) {
+            form->hide();
+            form->deleteLater();
+        }
+    }
+    end();
+}
+
+void Forms::end() {
+    emit programEnded();
+    QCoreApplication::quit();
+}
+
+int Forms::loadedCount() const { return int(loaded_.size()); }

@@ -1,0 +1,16 @@
+// Modal questions and short notices.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace messagebox {
+
+// A modal Yes/No question with the question icon; true for Yes.
+bool askYesNo(QWidget *owner, const QString &text, const QString &title);
+
+// A modeless notice owned by `owner`; one per owner and name, raised again when still open.
+void notify(QWidget *owner, const QString &name, const QString &text, const QString &title);
+
+}  // namespace messagebox

@@ -1,0 +1,66 @@
+// Conversions between the text a user types and double-precision numbers, the same for every form
+// and independent of the C and Qt locales.
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <array>
+#include <cstdint>
+#include <exception>
+#include <optional>
+#include <string_view>
+
+namespace numtext {
+
+enum class Failure {
+    NotANumber,  // the text does not convert
+    OutOfRange,  // a value beyond the range of a double, or of a 32-bit integer where one is asked
+};
+
+// Thrown where a value fails; the handler of the user's action decides what to show.
+class ValueError : public std::exception {
+public:
+    explicit ValueError(Failure failure) : failure_(failure) {}
+    Failure failure() const { return failure_; }
+    const char *what() const noexcept override;
+
+private:
+    Failure failure_;
+};
+
+// Either the number a text stands for, or why it does not stand for one.
+struct Parsed {
+    std::optional<double> value;
+    Failure failure = Failure::NotANumber;
+};
+
+// Optional spaces around, an optional sign, digits with an optional point, an optional exponent.
+// Full-width digits, signs and point read as their ASCII twins; nothing else converts.
+Parsed parse(QStringView text);
+
+// The number `text` stands for; throws ValueError when it stands for none.
+double toNumber(QStringView text);
+
+// The text of a number: at most 15 significant digits, no trailing zeros, exponent form such as
+// 1E+20 where 15 digits do not reach, never "-0". Short enough to need no allocation.
+class Text {
+public:
+    std::string_view view() const { return {buf_.data(), len_}; }
+    QString toQString() const { return QString::fromLatin1(buf_.data(), qsizetype(len_)); }
+
+private:
+    friend Text format(double value);
+    std::array<char, 32> buf_{};
+    std::size_t len_ = 0;
+};
+
+// Throws ValueError(OutOfRange) for a value that is not finite.
+Text format(double value);
+
+inline QString toText(double value) { return format(value).toQString(); }
+
+// Nearest 32-bit integer, ties to even; throws ValueError(OutOfRange) outside the 32-bit range.
+std::int32_t toInt32(double value);
+
+}  // namespace numtext

@@ -1,0 +1,71 @@
+// Drives the program's forms as a user would, by the objectName of their controls.
+#pragma once
+
+#include "flexgrid.h"
+#include "form.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QString>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace support {
+
+// Every test starts with no form loaded and ends by closing what it left open.
+class FormsTest : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
+// Lets queued work run: deferred deletes, the grid's batched announcements, timers due now.
+void settle();
+
+// The loaded form called `name`, or nullptr.
+Form *form(const QString &name);
+
+// Shows the start-up form, as at program start.
+Form *startProgram();
+
+// Presses the button called `button` on the loaded form `formName` with the mouse.
+void click(const QString &formName, const QString &button);
+
+// The control called `name` on the loaded form `formName`; fails the test when missing.
+template <class W>
+W *control(const QString &formName, const QString &name) {
+    Form *f = form(formName);
+    if (!f) {
+        ADD_FAILURE() << formName.toStdString() << " is not loaded";
+        return nullptr;
+    }
+    W *w = f->findChild<W *>(name);
+    if (!w) ADD_FAILURE() << formName.toStdString() << " has no " << name.toStdString();
+    return w;
+}
+
+QLineEdit *num(const QString &formName);
+FlexGrid *grid(const QString &formName, const QString &name = QStringLiteral("grdGrid"));
+
+// Replaces the text of `Num` as a user does: select all, then type `text` key by key (an empty
+// text is a Delete of the selection).
+void typeNum(const QString &formName, const QString &text);
+
+// Answers the next modal question with Yes or No, from inside its event loop.
+void answerNextQuestion(bool yes);
+
+// The objectNames of the forms shown now, sorted.
+QStringList openForms();
+
+// The texts of row `row` of a grid, or of its column `col`.
+QStringList rowTexts(FlexGrid *grid, int row);
+QStringList colTexts(FlexGrid *grid, int col);
+// Every cell text of a grid, row by row.
+QStringList allTexts(FlexGrid *grid);
+
+// Whether `Num` of the form carries the failure mark, and its tooltip.
+bool isMarked(const QString &formName);
+
+}  // namespace support
