@@ -2,6 +2,7 @@
 
 #include "catalog.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTest>
@@ -40,7 +41,14 @@ void click(const QString &formName, const QString &button) {
 
 QLineEdit *num(const QString &formName) { return control<QLineEdit>(formName, QStringLiteral("Num")); }
 
-FlexGrid *grid(const QString &formName, const QString &name) { return control<FlexGrid>(formName, name); }
+FlexGrid *grid(const QString &formName, const QString &name) {
+    FlexGrid *g = control<FlexGrid>(formName, name);
+    // Every grid a test reads is also checked against the item-model contract.
+    if (g && !g->model()->findChild<QAbstractItemModelTester *>())
+        new QAbstractItemModelTester(g->model(), QAbstractItemModelTester::FailureReportingMode::Fatal,
+                                     g->model());
+    return g;
+}
 
 void typeNum(const QString &formName, const QString &text) {
     QLineEdit *box = num(formName);

@@ -45,7 +45,10 @@ Form *Forms::show(const QString &name, const std::function<Form *()> &create) {
         loaded_[name] = form;
         connect(form, &QObject::destroyed, this, [this, name](QObject *gone) { forget(name, gone); });
         form->load();
+        form->show();
+        return form;
     }
+    // Already open: bring the same window to the front.
     form->show();
     form->raise();
     form->activateWindow();
