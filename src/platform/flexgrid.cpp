@@ -16,7 +16,7 @@
 namespace {
 
 constexpr int kDefaultColTwips = 960;
-constexpr int kPadding = 2;  // pixels between a cell's edge and its text
+constexpr int kPadding = 1;  // pixels between a cell's edge and its text
 const QEvent::Type kFlushEvent = QEvent::Type(QEvent::registerEventType());
 const QColor kGridLine(192, 192, 192);
 const QColor kBeyondCells(128, 128, 128);
@@ -51,6 +51,22 @@ Qt::Alignment qtAlignment(int alignment, bool numeric) {
     }
     return h | v;
 }
+
+// Glyphs of one colour drawn together.
+struct Run {
+    QRgb rgb;
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+};
+
+// The grid shows no headers; they only keep the sections' sizes, so none need measuring.
+class SectionSizes : public QHeaderView {
+public:
+    SectionSizes(Qt::Orientation orientation, QWidget *parent) : QHeaderView(orientation, parent) {}
+
+protected:
+    QSize sectionSizeFromContents(int) const override { return {}; }
+};
 
 }  // namespace
 
@@ -124,6 +140,8 @@ public:
 FlexGrid::FlexGrid(int rows, int cols, QWidget *parent)
     : QTableView(parent), rows_(rows), cols_(cols), model_(new FlexGridModel(rows, cols, this)),
       colTwips_(std::size_t(cols), kDefaultColTwips), rowTwips_(std::size_t(rows), 0) {
+    setHorizontalHeader(new SectionSizes(Qt::Horizontal, this));
+    setVerticalHeader(new SectionSizes(Qt::Vertical, this));
     setModel(model_);
     horizontalHeader()->hide();
     verticalHeader()->hide();
@@ -137,6 +155,9 @@ FlexGrid::FlexGrid(int rows, int cols, QWidget *parent)
     setShowGrid(false);
     setWordWrap(false);
     setFont(QFont(QStringLiteral("굴림"), 9));
+    // paintEvent covers every pixel; Qt need not clear the viewport first.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setAutoFillBackground(false);
     prepareGlyphs();
     layoutSections();
     selectionModel()->setCurrentIndex(model_->index(0, 0), QItemSelectionModel::NoUpdate);
@@ -332,46 +353,48 @@ void FlexGrid::paintEvent(QPaintEvent *event) {
     const int c1 = std::min(cols_ - 1, firstAt(colX_, dirty.right() + dx));
     const int r1 = std::min(rows_ - 1, firstAt(rowY_, dirty.bottom() + dy));
 
-    const int cellsRight = colX_.back() - dx;
-    const int cellsBottom = rowY_.back() - dy;
-    painter.fillRect(dirty, kBeyondCells);
-    const QRect cellsArea = QRect(-dx, -dy, colX_.back(), rowY_.back()).intersected(dirty);
-    const QColor base = palette().color(QPalette::Base);
-    painter.fillRect(cellsArea, base);
-    if (cellsArea.isEmpty() || c0 > c1 || r0 > r1) return;
+    // Every pixel is painted once: the area beyond the cells, then each row's cells in runs of
+    // one background colour, then the grid lines over them.
+    const QRect cellsArea = QRect(-dx, -dy, colX_.back(), rowY_.back());
+    const QRect cellsDirty = cellsArea.intersected(dirty);
+    for (const QRect &beyond : QRegion(dirty).subtracted(QRegion(cellsArea)))
+        painter.fillRect(beyond, kBeyondCells);
+    if (cellsDirty.isEmpty() || c0 > c1 || r0 > r1) return;
 
+    const QRgb base = palette().color(QPalette::Base).rgba();
     const QRgb defaultText = palette().color(QPalette::Text).rgba();
-
-    // Backgrounds.
+    const int left = colX_[std::size_t(c0)] - dx;
+    const int right = colX_[std::size_t(c1 + 1)] - dx;
     for (int r = r0; r <= r1; ++r) {
         const int y = rowY_[std::size_t(r)] - dy;
         const int h = rowY_[std::size_t(r + 1)] - rowY_[std::size_t(r)];
         const Cell *cells = &model_->cells_[std::size_t(cellIndex(r, 0))];
-        for (int c = c0; c <= c1; ++c) {
-            if (!qAlpha(cells[c].back)) continue;
-            const int x = colX_[std::size_t(c)] - dx;
-            painter.fillRect(x, y, colX_[std::size_t(c + 1)] - colX_[std::size_t(c)], h, QColor(cells[c].back));
+        int runStart = c0;
+        QRgb runColour = qAlpha(cells[c0].back) ? cells[c0].back : base;
+        for (int c = c0 + 1; c <= c1 + 1; ++c) {
+            const QRgb colour = c > c1 ? 0 : qAlpha(cells[c].back) ? cells[c].back : base;
+            if (c <= c1 && colour == runColour) continue;
+            const int x = colX_[std::size_t(runStart)] - dx;
+            painter.fillRect(x, y, colX_[std::size_t(c)] - dx - x, h, QColor(runColour));
+            runStart = c;
+            runColour = colour;
         }
     }
-
-    // Grid lines along the right and bottom edge of each cell.
-    QVarLengthArray<QLine, 256> lines;
-    for (int c = c0; c <= c1; ++c) {
-        const int x = colX_[std::size_t(c + 1)] - dx - 1;
-        lines.append(QLine(x, std::max(0, -dy), x, cellsBottom - 1));
-    }
-    for (int r = r0; r <= r1; ++r) {
-        const int y = rowY_[std::size_t(r + 1)] - dy - 1;
-        lines.append(QLine(std::max(0, -dx), y, cellsRight - 1, y));
-    }
-    painter.setPen(kGridLine);
-    painter.drawLines(lines.constData(), int(lines.size()));
+    const int top = rowY_[std::size_t(r0)] - dy;
+    const int bottom = rowY_[std::size_t(r1 + 1)] - dy;
+    for (int c = c0; c <= c1; ++c)
+        painter.fillRect(colX_[std::size_t(c + 1)] - dx - 1, top, 1, bottom - top, kGridLine);
+    for (int r = r0; r <= r1; ++r)
+        painter.fillRect(left, rowY_[std::size_t(r + 1)] - dy - 1, right - left, 1, kGridLine);
 
     // Texts. ASCII texts go into one glyph run per colour; the rest are laid out by QPainter.
-    struct Run {
-        QRgb rgb;
-        QList<quint32> glyphs;
-        QList<QPointF> positions;
+    auto drawRun = [this](QPainter &p, const Run &run) {
+        QGlyphRun glyphRun;
+        glyphRun.setRawFont(rawFont_);
+        glyphRun.setGlyphIndexes(run.glyphs);
+        glyphRun.setPositions(run.positions);
+        p.setPen(QColor(run.rgb));
+        p.drawGlyphRun(QPointF(0, 0), glyphRun);
     };
     QVarLengthArray<Run, 4> runs;
     auto runFor = [&](QRgb rgb) -> Run & {
@@ -402,7 +425,7 @@ void FlexGrid::paintEvent(QPaintEvent *event) {
                 drawable = g >= 0 && g < int(glyph_.size()) && glyph_[std::size_t(g)] != 0;
                 if (drawable) width += advance_[std::size_t(g)];
             }
-            if (!drawable || width > box.width()) {
+            if (!drawable) {
                 // Clipped at the cell's edge, never elided.
                 painter.save();
                 painter.setClipRect(box);
@@ -418,7 +441,10 @@ void FlexGrid::paintEvent(QPaintEvent *event) {
             if (align & Qt::AlignTop) top = box.top();
             else if (align & Qt::AlignBottom) top = box.bottom() + 1 - textHeight;
             const qreal baseline = std::round(top + ascent_);
-            Run &run = runFor(rgb);
+            // A text wider than its cell is drawn on its own, clipped at the cell's edge.
+            Run clippedRun{rgb, {}, {}};
+            const bool fits = width <= box.width();
+            Run &run = fits ? runFor(rgb) : clippedRun;
             qreal pen = std::round(left);
             for (int k = 0; k < cell.len; ++k) {
                 const int g = cell.ascii[std::size_t(k)] - ' ';
@@ -426,16 +452,15 @@ void FlexGrid::paintEvent(QPaintEvent *event) {
                 run.positions.append(QPointF(pen, baseline));
                 pen += advance_[std::size_t(g)];
             }
+            if (!fits) {
+                painter.save();
+                painter.setClipRect(box);
+                drawRun(painter, clippedRun);
+                painter.restore();
+            }
         }
     }
-    for (const Run &run : runs) {
-        QGlyphRun glyphRun;
-        glyphRun.setRawFont(rawFont_);
-        glyphRun.setGlyphIndexes(run.glyphs);
-        glyphRun.setPositions(run.positions);
-        painter.setPen(QColor(run.rgb));
-        painter.drawGlyphRun(QPointF(0, 0), glyphRun);
-    }
+    for (const Run &run : runs) drawRun(painter, run);
 
     // The current cell: a focus rectangle, not a selection fill.
     if (row_ >= r0 && row_ <= r1 && col_ >= c0 && col_ <= c1) {

@@ -1,0 +1,178 @@
+// What a keystroke and a load cost against the floor: reading, converting and formatting the
+// 6561 numbers of the 81x81 square with no grid at all.
+#include "catalog.h"
+#include "flexgrid.h"
+#include "form.h"
+#include "numbertext.h"
+#include "shell.h"
+#include "square/composition.h"
+#include "squareform.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QWindow>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+void settle() {
+    for (int i = 0; i < 2; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+SquareForm *openSquare(int dimension) {
+    if (SquareForm *form = catalog::squareForm(dimension)) return form;
+    catalog::showSquareForm(dimension);
+    settle();
+    return catalog::squareForm(dimension);
+}
+
+QLineEdit *numOf(SquareForm *form) { return form->findChild<QLineEdit *>(QStringLiteral("Num")); }
+FlexGrid *gridOf(QWidget *form, const char *name = "grdGrid") {
+    return form->findChild<FlexGrid *>(QString::fromLatin1(name));
+}
+
+// Texts a user might type one after the other; every one is a full rewrite.
+const QString kTyped[] = {QStringLiteral("1"), QStringLiteral("12"), QStringLiteral("123"),
+                          QStringLiteral("-45"), QStringLiteral("2.5"), QStringLiteral("1000")};
+
+void floor(benchmark::State &state) {
+    SquareForm *form = openSquare(4);
+    QLineEdit *num = numOf(form);
+    const square::OffsetTable table(4);
+    std::vector<numtext::Text> texts(81 * 81);
+    std::size_t k = 0;
+    for (auto _ : state) {
+        num->blockSignals(true);
+        num->setText(kTyped[k++ % std::size(kTyped)]);
+        num->blockSignals(false);
+        for (int r = 0; r < 81; ++r)
+            for (int c = 0; c < 81; ++c)
+                texts[std::size_t(r * 81 + c)] = numtext::format(numtext::toNumber(num->text()) + table.at(r, c));
+        benchmark::DoNotOptimize(texts.data());
+    }
+}
+
+void keystroke(benchmark::State &state, int dimension) {
+    SquareForm *form = openSquare(dimension);
+    QLineEdit *num = numOf(form);
+    FlexGrid *grid = gridOf(form);
+    std::size_t k = 0;
+    for (auto _ : state) {
+        num->setText(kTyped[k++ % std::size(kTyped)]);
+        grid->viewport()->repaint();
+    }
+    settle();
+}
+
+void keystroke81(benchmark::State &state) { keystroke(state, 4); }
+void paint81(benchmark::State &state) {
+    FlexGrid *grid = gridOf(openSquare(4));
+    for (auto _ : state) grid->viewport()->repaint();
+}
+void rewrite81(benchmark::State &state) {
+    QLineEdit *num = numOf(openSquare(4));
+    std::size_t k = 0;
+    for (auto _ : state) num->setText(kTyped[k++ % std::size(kTyped)]);
+}
+BENCHMARK(paint81)->Unit(benchmark::kMicrosecond);
+BENCHMARK(rewrite81)->Unit(benchmark::kMicrosecond);
+void keystroke27(benchmark::State &state) { keystroke(state, 3); }
+
+// The window's first exposure, which paints all of it, and the grids' first announcements.
+void firstPaint(QWidget *form) {
+    QCoreApplication::processEvents();
+    if (!form->windowHandle()->isExposed()) std::fprintf(stderr, "%s was not painted\n", qPrintable(form->objectName()));
+}
+
+void load81(benchmark::State &state) {
+    Forms::instance().endProgram();
+    settle();
+    for (auto _ : state) {
+        catalog::showSquareForm(4);
+        SquareForm *form = catalog::squareForm(4);
+        firstPaint(form);
+        state.PauseTiming();
+        Forms::instance().unload(form);
+        settle();
+        state.ResumeTiming();
+    }
+}
+
+void loadView(benchmark::State &state, const char *name, void (*show)(SquareForm *)) {
+    SquareForm *form = openSquare(4);
+    for (auto _ : state) {
+        show(form);
+        Form *view = Forms::instance().find(QString::fromLatin1(name));
+        firstPaint(view);
+        state.PauseTiming();
+        view->close();
+        settle();
+        state.ResumeTiming();
+    }
+}
+
+void loadMod81(benchmark::State &state) {
+    loadView(state, "frmMod4", catalog::showResidueTable);
+}
+void loadMedian81(benchmark::State &state) {
+    loadView(state, "frmMedian4", catalog::showSymmetricView);
+}
+
+// Keeps the median of each benchmark for the closing table.
+class MedianReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs)
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+    }
+    std::map<std::string, double> medians;
+};
+
+}  // namespace
+
+BENCHMARK(floor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(keystroke81)->Unit(benchmark::kMicrosecond);
+BENCHMARK(keystroke27)->Unit(benchmark::kMicrosecond);
+BENCHMARK(load81)->Unit(benchmark::kMicrosecond);
+BENCHMARK(loadMod81)->Unit(benchmark::kMicrosecond);
+BENCHMARK(loadMedian81)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char **argv) {
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    shell::installFonts();
+
+    std::vector<char *> args(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=9";
+    std::string aggregates = "--benchmark_report_aggregates_only=true";
+    args.insert(args.begin() + 1, {repetitions.data(), aggregates.data()});
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    Forms::instance().endProgram();
+    settle();
+
+    const auto base = reporter.medians.find("floor");
+    if (base == reporter.medians.end()) return 0;
+    std::printf("\n%-14s %12s %8s %8s\n", "benchmark", "median (us)", "ratio", "goal");
+    for (const char *name : {"floor", "keystroke81", "keystroke27", "load81", "loadMod81", "loadMedian81"}) {
+        const auto it = reporter.medians.find(name);
+        if (it == reporter.medians.end()) continue;
+        const std::string n = name;
+        const char *goal = n == "keystroke81" ? "<= 3" : n.rfind("load", 0) == 0 ? "<= 4" : "";
+        std::printf("%-14s %12.1f %8.2f %8s\n", name, it->second, it->second / base->second, goal);
+    }
+    return 0;
+}
