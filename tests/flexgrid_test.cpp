@@ -1,0 +1,142 @@
+#include "flexgrid.h"
+#include "support.h"
+
+#include <QAbstractItemModelTester>
+#include <QAccessible>
+#include <QAccessibleTableInterface>
+#include <QImage>
+#include <QScrollBar>
+#include <QTest>
+
+namespace {
+
+// A shown grid of 30 x 30 cells, 40 x 20 pixels each, in a 200 x 100 view.
+class FlexGridTest : public testing::Test {
+protected:
+    void SetUp() override {
+        grid.setObjectName("grid");
+        grid.setGeometry(0, 0, 200, 100);
+        for (int i = 0; i < 30; ++i) {
+            grid.setColWidth(i, 600);
+            grid.setRowHeight(i, 300);
+        }
+        new QAbstractItemModelTester(grid.model(), QAbstractItemModelTester::FailureReportingMode::Fatal,
+                                     &grid);
+        grid.show();
+        support::settle();
+    }
+
+    // Pixels of the view that differ from the cell background, within `rect`.
+    int inkIn(const QImage &image, const QRect &rect) {
+        const QRgb background = grid.palette().color(QPalette::Base).rgb();
+        int ink = 0;
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                if (image.pixel(x, y) != background) ++ink;
+        return ink;
+    }
+
+    FlexGrid grid{30, 30};
+};
+
+TEST_F(FlexGridTest, KeepsTextsColoursAndAlignmentPerCell) {
+    grid.setTextMatrix(0, 0, std::string_view("-12.5"));
+    grid.setTextMatrix(0, 1, QStringLiteral("합계"));
+    grid.setRow(2);
+    grid.setCol(3);
+    grid.setCellForeColor(qRgb(255, 0, 0));
+    grid.setCellBackColor(qRgb(230, 230, 230));
+    grid.setCellAlignment(FlexGrid::CenterCenter);
+
+    EXPECT_EQ(grid.textMatrix(0, 0), "-12.5");
+    EXPECT_EQ(grid.textMatrix(0, 1), "합계");
+    EXPECT_EQ(grid.textMatrix(5, 5), "");
+    EXPECT_EQ(grid.cellForeColor(2, 3), QColor(255, 0, 0));
+    EXPECT_EQ(grid.cellBackColor(2, 3), QColor(230, 230, 230));
+    EXPECT_FALSE(grid.cellForeColor(0, 0).isValid());
+    EXPECT_EQ(grid.cellAlignment(2, 3), FlexGrid::CenterCenter);
+    EXPECT_EQ(grid.cellAlignment(0, 0), FlexGrid::General);
+
+    // Where no alignment was set, numbers stand right and other texts left.
+    const auto alignment = [&](int r, int c) {
+        return Qt::Alignment(grid.model()->index(r, c).data(Qt::TextAlignmentRole).toInt());
+    };
+    EXPECT_TRUE(alignment(0, 0) & Qt::AlignRight);
+    EXPECT_TRUE(alignment(0, 1) & Qt::AlignLeft);
+    EXPECT_TRUE(alignment(2, 3) & Qt::AlignHCenter);
+
+    // A long text replaces a short one and the other way round.
+    const QString longText(100, QChar(u'가'));
+    grid.setTextMatrix(0, 0, longText);
+    EXPECT_EQ(grid.textMatrix(0, 0), longText);
+    grid.setTextMatrix(0, 0, std::string_view("7"));
+    EXPECT_EQ(grid.textMatrix(0, 0), "7");
+}
+
+TEST_F(FlexGridTest, TellsTheModelsObserversOncePerBatch) {
+    int announcements = 0;
+    QObject::connect(grid.model(), &QAbstractItemModel::dataChanged, [&] { ++announcements; });
+    for (int r = 0; r < 30; ++r)
+        for (int c = 0; c < 30; ++c) grid.setTextMatrix(r, c, std::string_view("1"));
+    EXPECT_EQ(announcements, 0);
+    support::settle();
+    EXPECT_EQ(announcements, 1);
+    EXPECT_EQ(grid.model()->index(29, 29).data().toString(), "1");
+}
+
+TEST_F(FlexGridTest, CurrentCellMovesByCodeWithoutScrollingAndByKeyboardWithIt) {
+    grid.setRow(25);
+    grid.setCol(25);
+    support::settle();
+    EXPECT_EQ(grid.currentIndex(), grid.model()->index(25, 25));
+    EXPECT_EQ(grid.horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(grid.verticalScrollBar()->value(), 0);
+
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Right);
+    QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_EQ(grid.row(), 26);
+    EXPECT_EQ(grid.col(), 26);
+    EXPECT_GT(grid.horizontalScrollBar()->value(), 0);
+    EXPECT_GT(grid.verticalScrollBar()->value(), 0);
+}
+
+TEST_F(FlexGridTest, ClickMovesTheCurrentCell) {
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(50, 30));
+    EXPECT_EQ(grid.row(), 1);
+    EXPECT_EQ(grid.col(), 1);
+}
+
+TEST_F(FlexGridTest, ScreenReaderReadsEveryCellAlsoOutOfView) {
+    grid.setTextMatrix(28, 27, std::string_view("3280"));
+    support::settle();
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(&grid);
+    ASSERT_NE(table, nullptr);
+    QAccessibleTableInterface *cells = table->tableInterface();
+    ASSERT_NE(cells, nullptr);
+    EXPECT_EQ(cells->rowCount(), 30);
+    EXPECT_EQ(cells->columnCount(), 30);
+    QAccessibleInterface *cell = cells->cellAt(28, 27);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->text(QAccessible::Name), "3280");
+}
+
+TEST_F(FlexGridTest, DrawsTextInsideItsCellAndClipsWhatDoesNotFit) {
+    grid.setTextMatrix(0, 0, std::string_view("12"));
+    grid.setTextMatrix(1, 1, std::string_view("123456789012345"));
+    grid.setTextMatrix(2, 2, QStringLiteral("가나다라마바사아자차"));
+    grid.setRow(4);
+    grid.setCol(4);
+    support::settle();
+    const QImage image = grid.viewport()->grab().toImage();
+
+    EXPECT_GT(inkIn(image, QRect(1, 1, 37, 17)), 10) << "a short number shows";
+    // The overflowing texts leave their neighbours untouched.
+    EXPECT_GT(inkIn(image, QRect(41, 21, 37, 17)), 10);
+    EXPECT_EQ(inkIn(image, QRect(1, 21, 37, 17)), 0);
+    EXPECT_EQ(inkIn(image, QRect(81, 21, 37, 17)), 0);
+    EXPECT_GT(inkIn(image, QRect(81, 41, 37, 17)), 10);
+    EXPECT_EQ(inkIn(image, QRect(121, 41, 37, 17)), 0);
+}
+
+}  // namespace
