@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
+
 namespace support {
 
 void FormsTest::SetUp() { settle(); }

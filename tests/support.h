@@ -11,6 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
+
+// Failures print texts as texts.
+void PrintTo(const QString &text, std::ostream *os);
 
 namespace support {
 

@@ -170,14 +170,12 @@ int FlexGrid::cols() const { return cols_; }
 
 void FlexGrid::setColWidth(int col, int twipsWidth) {
     colTwips_.at(std::size_t(col)) = twipsWidth;
-    horizontalHeader()->resizeSection(col, twips::toPixels(twipsWidth));
     layoutSections();
     viewport()->update();
 }
 
 void FlexGrid::setRowHeight(int row, int twipsHeight) {
     rowTwips_.at(std::size_t(row)) = twipsHeight;
-    verticalHeader()->resizeSection(row, twips::toPixels(twipsHeight));
     layoutSections();
     viewport()->update();
 }

@@ -11,6 +11,9 @@ Form::Form(const QString &name) : QWidget(nullptr) {
     setAttribute(Qt::WA_DeleteOnClose);
 }
 
+// Leaves the table of loaded forms while still a Form, before it is only a QWidget.
+Form::~Form() { Forms::instance().forget(objectName(), this); }
+
 void Form::setClientArea(int left, int top, int width, int height) {
     setGeometry(twips::rect(left, top, width, height));
 }
@@ -58,7 +61,6 @@ Form *Forms::show(const QString &name, const std::function<Form *()> &create) {
     if (!form) {
         form = create();
         loaded_[name] = form;
-        connect(form, &QObject::destroyed, this, [this, name](QObject *gone) { forget(name, gone); });
         form->load();
         form->show();
         return form;
@@ -79,9 +81,9 @@ void Forms::unload(Form *form) {
     form->deleteLater();
 }
 
-void Forms::forget(const QString &name, QObject *form) {
+void Forms::forget(const QString &name, const Form *form) {
     const auto it = loaded_.find(name);
-    if (it == loaded_.end() || !(it->second.isNull() || it->second.data() == form)) return;
+    if (it == loaded_.end() || it->second.data() != form) return;
     loaded_.erase(it);
     // Closed by the user: the last window closed ends the program.
     if (loaded_.empty()) end();

@@ -14,6 +14,7 @@ class Form : public QWidget {
 
 public:
     explicit Form(const QString &name);
+    ~Form() override;
 
     // Client-area position and size on the screen, in twips.
     void setClientArea(int left, int top, int width, int height);
@@ -67,7 +68,8 @@ signals:
     void programEnded();
 
 private:
-    void forget(const QString &name, QObject *form);
+    friend class Form;
+    void forget(const QString &name, const Form *form);
     void end();
 
     std::map<QString, QPointer<Form>> loaded_;
