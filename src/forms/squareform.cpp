@@ -105,6 +105,7 @@ void SquareForm::ShowStatistics() {
                 break;
         }
         statistic.label->setText(caption);
+        fitCaption(statistic.label);
     }
 }
 

@@ -20,21 +20,23 @@ void Form::setClientArea(int left, int top, int width, int height) {
 
 void Form::placeWidget(QWidget *widget, int left, int top, int width, int height) {
     widget->setParent(this);
-    QRect geometry = twips::rect(left, top, width, height);
-    // A one-line caption that the installed face draws wider than the designed width grows
-    // about its alignment rather than wrap or lose its end.
-    if (auto *label = qobject_cast<QLabel *>(widget);
-        label && geometry.height() < 2 * label->fontMetrics().lineSpacing()) {
-        label->setWordWrap(false);
-        const int needed = label->fontMetrics().horizontalAdvance(label->text()) + 2;
-        if (needed > geometry.width()) {
-            const int extra = needed - geometry.width();
-            if (label->alignment() & Qt::AlignHCenter) geometry.adjust(-extra / 2, 0, extra - extra / 2, 0);
-            else if (label->alignment() & Qt::AlignRight) geometry.adjust(-extra, 0, 0, 0);
-            else geometry.adjust(0, 0, extra, 0);
-        }
-    }
-    widget->setGeometry(geometry);
+    widget->setGeometry(twips::rect(left, top, width, height));
+    if (auto *label = qobject_cast<QLabel *>(widget)) fitCaption(label);
+}
+
+void Form::fitCaption(QLabel *label) {
+    // A one-line caption that the installed face draws wider than the label grows about its
+    // alignment rather than wrap or lose its end (a clipped "-1.75" would read "1.75").
+    QRect geometry = label->geometry();
+    if (geometry.height() >= 2 * label->fontMetrics().lineSpacing()) return;
+    label->setWordWrap(false);
+    const int needed = label->fontMetrics().horizontalAdvance(label->text()) + 2;
+    if (needed <= geometry.width()) return;
+    const int extra = needed - geometry.width();
+    if (label->alignment() & Qt::AlignHCenter) geometry.adjust(-extra / 2, 0, extra - extra / 2, 0);
+    else if (label->alignment() & Qt::AlignRight) geometry.adjust(-extra, 0, 0, 0);
+    else geometry.adjust(0, 0, extra, 0);
+    label->setGeometry(geometry);
 }
 
 void Form::setTabOrder(std::initializer_list<QWidget *> order) {

@@ -9,6 +9,8 @@
 #include <initializer_list>
 #include <map>
 
+class QLabel;
+
 class Form : public QWidget {
     Q_OBJECT
 
@@ -30,6 +32,9 @@ protected:
     friend class Forms;
     // Runs once per loading, before the window shows.
     virtual void load() {}
+
+    // Widens a one-line label about its alignment until its caption reads whole; never narrows.
+    static void fitCaption(QLabel *label);
 
     // Chains the focus through `order`; the first control takes the focus when the form opens.
     void setTabOrder(std::initializer_list<QWidget *> order);
