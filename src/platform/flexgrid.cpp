@@ -154,7 +154,10 @@ FlexGrid::FlexGrid(int rows, int cols, QWidget *parent)
     setTabKeyNavigation(false);
     setShowGrid(false);
     setWordWrap(false);
-    setFont(QFont(QStringLiteral("굴림"), 9));
+    // Cell texts are drawn crisp, without antialiasing, as a grid of small numbers reads best.
+    QFont cellFont(QStringLiteral("굴림"), 9);
+    cellFont.setStyleStrategy(QFont::NoAntialias);
+    setFont(cellFont);
     // paintEvent covers every pixel; Qt need not clear the viewport first.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAutoFillBackground(false);
