@@ -9,14 +9,19 @@
 #include <QHeaderView>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRawFont>
+#include <QStaticText>
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <memory>
 
 namespace {
 
 constexpr int kDefaultColTwips = 960;
 constexpr int kPadding = 1;  // pixels between a cell's edge and its text
+constexpr int kBand = 64;    // the tallest fill painted at once
 const QEvent::Type kFlushEvent = QEvent::Type(QEvent::registerEventType());
 const QColor kGridLine(192, 192, 192);
 const QColor kBeyondCells(128, 128, 128);
@@ -153,6 +158,8 @@ FlexGrid::FlexGrid(int rows, int cols, QWidget *parent)
     setSelectionMode(NoSelection);
     setTabKeyNavigation(false);
     setShowGrid(false);
+    // The cells fill the control edge to edge, as the forms' measures assume.
+    setFrameShape(QFrame::NoFrame);
     setWordWrap(false);
     // Cell texts are drawn crisp, without antialiasing, as a grid of small numbers reads best.
     QFont cellFont(QStringLiteral("굴림"), 9);
@@ -161,8 +168,8 @@ FlexGrid::FlexGrid(int rows, int cols, QWidget *parent)
     // paintEvent covers every pixel; Qt need not clear the viewport first.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAutoFillBackground(false);
-    prepareGlyphs();
-    layoutSections();
+    glyphs_ = &glyphsFor(font());
+    syncSections();
     selectionModel()->setCurrentIndex(model_->index(0, 0), QItemSelectionModel::NoUpdate);
 }
 
@@ -173,25 +180,33 @@ int FlexGrid::cols() const { return cols_; }
 
 void FlexGrid::setColWidth(int col, int twipsWidth) {
     colTwips_.at(std::size_t(col)) = twipsWidth;
-    layoutSections();
-    viewport()->update();
+    cellsDirty_ = sectionsDirty_ = true;
+    scheduleFlush();
 }
 
 void FlexGrid::setRowHeight(int row, int twipsHeight) {
     rowTwips_.at(std::size_t(row)) = twipsHeight;
-    layoutSections();
-    viewport()->update();
+    cellsDirty_ = sectionsDirty_ = true;
+    scheduleFlush();
+}
+
+int FlexGrid::defaultRowPixels() const {
+    // A line of the cell font with room above and below and the grid line: 240 twips for the
+    // 9 pt face, the height the forms were drawn for.
+    return fontMetrics().height() + 4;
 }
 
 int FlexGrid::colWidth(int col) const { return colTwips_.at(std::size_t(col)); }
 
 int FlexGrid::rowHeight(int row) const {
     const int set = rowTwips_.at(std::size_t(row));
-    return set ? set : twips::fromPixels(fontMetrics().height() + 4);
+    return set ? set : twips::fromPixels(defaultRowPixels());
 }
 
-void FlexGrid::layoutSections() {
-    const int defaultRow = fontMetrics().height() + 4;
+void FlexGrid::layoutCells() const {
+    if (!cellsDirty_) return;
+    cellsDirty_ = false;
+    const int defaultRow = defaultRowPixels();
     colX_.resize(std::size_t(cols_ + 1));
     rowY_.resize(std::size_t(rows_ + 1));
     colX_[0] = rowY_[0] = 0;
@@ -201,12 +216,27 @@ void FlexGrid::layoutSections() {
         const int t = rowTwips_[std::size_t(r)];
         rowY_[std::size_t(r + 1)] = rowY_[std::size_t(r)] + (t ? twips::toPixels(t) : defaultRow);
     }
-    for (int c = 0; c < cols_; ++c)
-        if (horizontalHeader()->sectionSize(c) != colX_[std::size_t(c + 1)] - colX_[std::size_t(c)])
-            horizontalHeader()->resizeSection(c, colX_[std::size_t(c + 1)] - colX_[std::size_t(c)]);
-    for (int r = 0; r < rows_; ++r)
-        if (verticalHeader()->sectionSize(r) != rowY_[std::size_t(r + 1)] - rowY_[std::size_t(r)])
-            verticalHeader()->resizeSection(r, rowY_[std::size_t(r + 1)] - rowY_[std::size_t(r)]);
+}
+
+void FlexGrid::syncSections() {
+    if (!sectionsDirty_) return;
+    sectionsDirty_ = false;
+    layoutCells();
+    // The commonest size becomes the default, so a grid of equal cells costs one call.
+    auto sync = [](QHeaderView *header, const std::vector<int> &edges) {
+        const int count = int(edges.size()) - 1;
+        std::map<int, int> sizes;
+        for (int i = 0; i < count; ++i) ++sizes[edges[std::size_t(i + 1)] - edges[std::size_t(i)]];
+        const int common =
+            std::max_element(sizes.begin(), sizes.end(), [](auto a, auto b) { return a.second < b.second; })->first;
+        if (header->defaultSectionSize() != common) header->setDefaultSectionSize(common);
+        for (int i = 0; i < count; ++i) {
+            const int size = edges[std::size_t(i + 1)] - edges[std::size_t(i)];
+            if (header->sectionSize(i) != size) header->resizeSection(i, size);
+        }
+    };
+    sync(horizontalHeader(), colX_);
+    sync(verticalHeader(), rowY_);
 }
 
 void FlexGrid::setRow(int row) {
@@ -287,6 +317,7 @@ void FlexGrid::scheduleFlush() {
 void FlexGrid::flush() {
     if (!flushPending_) return;
     flushPending_ = false;
+    syncSections();
     model_->announce(0, 0, rows_ - 1, cols_ - 1);
     const QModelIndex current = model_->index(row_, col_);
     if (selectionModel()->currentIndex() != current) {
@@ -319,27 +350,65 @@ void FlexGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
 
 void FlexGrid::changeEvent(QEvent *event) {
     if (event->type() == QEvent::FontChange) {
-        prepareGlyphs();
-        layoutSections();
+        glyphs_ = &glyphsFor(font());
+        staticTexts_.clear();
+        cellsDirty_ = sectionsDirty_ = true;
+        scheduleFlush();
     }
     QTableView::changeEvent(event);
 }
 
-void FlexGrid::prepareGlyphs() {
-    rawFont_ = QRawFont::fromFont(font());
+void FlexGrid::showEvent(QShowEvent *event) {
+    // Scroll bars are right from the first paint on.
+    syncSections();
+    QTableView::showEvent(event);
+}
+
+const QStaticText &FlexGrid::staticText(const QString &text) const {
+    // Captions repeat down a table; a grid of typed texts must not grow without bound.
+    if (staticTexts_.size() > 1024) staticTexts_.clear();
+    QStaticText &laidOut = staticTexts_[text];
+    if (laidOut.text().isEmpty()) {
+        laidOut.setText(text);
+        laidOut.setTextFormat(Qt::PlainText);
+        laidOut.setPerformanceHint(QStaticText::AggressiveCaching);
+        laidOut.prepare(QTransform(), font());
+    }
+    return laidOut;
+}
+
+// Glyphs of the printable ASCII characters, so number texts draw without text layout.
+struct FlexGrid::Glyphs {
+    QRawFont font;
+    std::array<quint32, 95> index{};
+    std::array<qreal, 95> advance{};
+    qreal ascent = 0;
+    qreal descent = 0;
+};
+
+const FlexGrid::Glyphs &FlexGrid::glyphsFor(const QFont &font) {
+    // Every grid of the program draws in the same face; it is prepared once.
+    static std::map<QString, std::unique_ptr<Glyphs>> cache;
+    std::unique_ptr<Glyphs> &glyphs = cache[font.key()];
+    if (glyphs) return *glyphs;
+    glyphs = std::make_unique<Glyphs>();
+    glyphs->font = QRawFont::fromFont(font);
     QString printable;
     for (char c = ' '; c <= '~'; ++c) printable.append(QLatin1Char(c));
-    const QList<quint32> glyphs = rawFont_.glyphIndexesForString(printable);
-    const QList<QPointF> advances = rawFont_.advancesForGlyphIndexes(glyphs);
-    for (qsizetype i = 0; i < glyphs.size() && i < qsizetype(glyph_.size()); ++i) {
-        glyph_[std::size_t(i)] = glyphs[i];
-        advance_[std::size_t(i)] = advances[i].x();
+    const QList<quint32> indexes = glyphs->font.glyphIndexesForString(printable);
+    const QList<QPointF> advances = glyphs->font.advancesForGlyphIndexes(indexes);
+    for (qsizetype i = 0; i < indexes.size() && i < qsizetype(glyphs->index.size()); ++i) {
+        glyphs->index[std::size_t(i)] = indexes[i];
+        glyphs->advance[std::size_t(i)] = advances[i].x();
     }
-    ascent_ = rawFont_.ascent();
-    descent_ = rawFont_.descent();
+    glyphs->ascent = glyphs->font.ascent();
+    glyphs->descent = glyphs->font.descent();
+    return *glyphs;
 }
 
 void FlexGrid::paintEvent(QPaintEvent *event) {
+    layoutCells();
+    const Glyphs &glyphs = *glyphs_;
     QPainter painter(viewport());
     const QRect dirty = event->rect();
     const int dx = horizontalOffset();
@@ -354,44 +423,38 @@ void FlexGrid::paintEvent(QPaintEvent *event) {
     const int c1 = std::min(cols_ - 1, firstAt(colX_, dirty.right() + dx));
     const int r1 = std::min(rows_ - 1, firstAt(rowY_, dirty.bottom() + dy));
 
-    // Every pixel is painted once: the area beyond the cells, then each row's cells in runs of
-    // one background colour, then the grid lines over them.
+    // Every pixel is painted once, row by row: fills as tall as the view would be split across
+    // threads by the raster engine, which costs more than it saves here.
+    auto fill = [&painter](const QRect &rect, const QColor &colour) {
+        for (int y = rect.top(); y <= rect.bottom(); y += kBand)
+            painter.fillRect(QRect(rect.left(), y, rect.width(), std::min(kBand, rect.bottom() + 1 - y)), colour);
+    };
     const QRect cellsArea = QRect(-dx, -dy, colX_.back(), rowY_.back());
-    const QRect cellsDirty = cellsArea.intersected(dirty);
-    for (const QRect &beyond : QRegion(dirty).subtracted(QRegion(cellsArea)))
-        painter.fillRect(beyond, kBeyondCells);
-    if (cellsDirty.isEmpty() || c0 > c1 || r0 > r1) return;
+    for (const QRect &beyond : QRegion(dirty).subtracted(QRegion(cellsArea))) fill(beyond, kBeyondCells);
+    if (!cellsArea.intersects(dirty) || c0 > c1 || r0 > r1) return;
 
-    const QRgb base = palette().color(QPalette::Base).rgba();
+    const QColor base = palette().color(QPalette::Base);
     const QRgb defaultText = palette().color(QPalette::Text).rgba();
     const int left = colX_[std::size_t(c0)] - dx;
     const int right = colX_[std::size_t(c1 + 1)] - dx;
     for (int r = r0; r <= r1; ++r) {
+        // The row in the grid lines' colour, then each cell's background leaving its right and
+        // bottom edge as the lines.
         const int y = rowY_[std::size_t(r)] - dy;
         const int h = rowY_[std::size_t(r + 1)] - rowY_[std::size_t(r)];
+        fill(QRect(left, y, right - left, h), kGridLine);
         const Cell *cells = &model_->cells_[std::size_t(cellIndex(r, 0))];
-        int runStart = c0;
-        QRgb runColour = qAlpha(cells[c0].back) ? cells[c0].back : base;
-        for (int c = c0 + 1; c <= c1 + 1; ++c) {
-            const QRgb colour = c > c1 ? 0 : qAlpha(cells[c].back) ? cells[c].back : base;
-            if (c <= c1 && colour == runColour) continue;
-            const int x = colX_[std::size_t(runStart)] - dx;
-            painter.fillRect(x, y, colX_[std::size_t(c)] - dx - x, h, QColor(runColour));
-            runStart = c;
-            runColour = colour;
+        for (int c = c0; c <= c1; ++c) {
+            const int x = colX_[std::size_t(c)] - dx;
+            const int w = colX_[std::size_t(c + 1)] - colX_[std::size_t(c)];
+            fill(QRect(x, y, w - 1, h - 1), qAlpha(cells[c].back) ? QColor(cells[c].back) : base);
         }
     }
-    const int top = rowY_[std::size_t(r0)] - dy;
-    const int bottom = rowY_[std::size_t(r1 + 1)] - dy;
-    for (int c = c0; c <= c1; ++c)
-        painter.fillRect(colX_[std::size_t(c + 1)] - dx - 1, top, 1, bottom - top, kGridLine);
-    for (int r = r0; r <= r1; ++r)
-        painter.fillRect(left, rowY_[std::size_t(r + 1)] - dy - 1, right - left, 1, kGridLine);
 
     // Texts. ASCII texts go into one glyph run per colour; the rest are laid out by QPainter.
-    auto drawRun = [this](QPainter &p, const Run &run) {
+    auto drawRun = [&glyphs](QPainter &p, const Run &run) {
         QGlyphRun glyphRun;
-        glyphRun.setRawFont(rawFont_);
+        glyphRun.setRawFont(glyphs.font);
         glyphRun.setGlyphIndexes(run.glyphs);
         glyphRun.setPositions(run.positions);
         p.setPen(QColor(run.rgb));
@@ -404,7 +467,7 @@ void FlexGrid::paintEvent(QPaintEvent *event) {
         runs.append(Run{rgb, {}, {}});
         return runs.back();
     };
-    const qreal textHeight = ascent_ + descent_;
+    const qreal textHeight = glyphs.ascent + glyphs.descent;
     for (int r = r0; r <= r1; ++r) {
         const int y = rowY_[std::size_t(r)] - dy;
         const int h = rowY_[std::size_t(r + 1)] - rowY_[std::size_t(r)];
@@ -423,25 +486,37 @@ void FlexGrid::paintEvent(QPaintEvent *event) {
             qreal width = 0;
             for (int k = 0; drawable && k < cell.len; ++k) {
                 const int g = cell.ascii[std::size_t(k)] - ' ';
-                drawable = g >= 0 && g < int(glyph_.size()) && glyph_[std::size_t(g)] != 0;
-                if (drawable) width += advance_[std::size_t(g)];
+                drawable = g >= 0 && g < int(glyphs.index.size()) && glyphs.index[std::size_t(g)] != 0;
+                if (drawable) width += glyphs.advance[std::size_t(g)];
             }
+            // Where a text of this size starts in the cell.
+            auto origin = [&box, align](qreal w, qreal h) {
+                qreal x = box.left();
+                if (align & Qt::AlignRight) x = box.right() + 1 - w;
+                else if (align & Qt::AlignHCenter) x = box.left() + (box.width() - w) / 2;
+                qreal y = box.top() + (box.height() - h) / 2;
+                if (align & Qt::AlignTop) y = box.top();
+                else if (align & Qt::AlignBottom) y = box.bottom() + 1 - h;
+                return QPointF(std::round(x), std::round(y));
+            };
             if (!drawable) {
-                // Clipped at the cell's edge, never elided.
-                painter.save();
-                painter.setClipRect(box);
+                // Other texts are laid out once and kept; clipped at the cell's edge, never elided.
+                const QStaticText &laidOut = staticText(model_->text(i));
+                const QSizeF size = laidOut.size();
+                const bool clip = size.width() > box.width() || size.height() > box.height();
+                if (clip) {
+                    painter.save();
+                    painter.setClipRect(box);
+                }
                 painter.setPen(QColor(rgb));
-                painter.drawText(box, int(align) | Qt::TextSingleLine, model_->text(i));
-                painter.restore();
+                painter.drawStaticText(origin(size.width(), size.height()), laidOut);
+                if (clip) painter.restore();
                 continue;
             }
-            qreal left = box.left();
-            if (align & Qt::AlignRight) left = box.right() + 1 - width;
-            else if (align & Qt::AlignHCenter) left = box.left() + (box.width() - width) / 2;
-            qreal top = box.top() + (box.height() - textHeight) / 2;
-            if (align & Qt::AlignTop) top = box.top();
-            else if (align & Qt::AlignBottom) top = box.bottom() + 1 - textHeight;
-            const qreal baseline = std::round(top + ascent_);
+            const QPointF start = origin(width, textHeight);
+            const qreal left = start.x();
+            const qreal top = start.y();
+            const qreal baseline = std::round(top + glyphs.ascent);
             // A text wider than its cell is drawn on its own, clipped at the cell's edge.
             Run clippedRun{rgb, {}, {}};
             const bool fits = width <= box.width();
@@ -449,9 +524,9 @@ void FlexGrid::paintEvent(QPaintEvent *event) {
             qreal pen = std::round(left);
             for (int k = 0; k < cell.len; ++k) {
                 const int g = cell.ascii[std::size_t(k)] - ' ';
-                run.glyphs.append(glyph_[std::size_t(g)]);
+                run.glyphs.append(glyphs.index[std::size_t(g)]);
                 run.positions.append(QPointF(pen, baseline));
-                pen += advance_[std::size_t(g)];
+                pen += glyphs.advance[std::size_t(g)];
             }
             if (!fits) {
                 painter.save();

@@ -3,10 +3,10 @@
 #pragma once
 
 #include <QColor>
-#include <QRawFont>
+#include <QHash>
+#include <QStaticText>
 #include <QTableView>
 
-#include <array>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -62,11 +62,19 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    struct Glyphs;
+    static const Glyphs &glyphsFor(const QFont &font);
+
+    const QStaticText &staticText(const QString &text) const;
+    int defaultRowPixels() const;
     void scheduleFlush();
-    void layoutSections();
-    void prepareGlyphs();
+    // Cell edges in pixels, recomputed after sizes change.
+    void layoutCells() const;
+    // The view's sections follow the cell sizes, for scrolling, hit tests and the screen reader.
+    void syncSections();
     int cellIndex(int row, int col) const { return row * cols_ + col; }
 
     int rows_;
@@ -76,15 +84,12 @@ private:
     FlexGridModel *model_;
     std::vector<int> colTwips_;
     std::vector<int> rowTwips_;
-    std::vector<int> colX_;  // left edge of each column in pixels, and the total at the end
-    std::vector<int> rowY_;
+    mutable std::vector<int> colX_;  // left edge of each column, and the total at the end
+    mutable std::vector<int> rowY_;
+    mutable bool cellsDirty_ = true;
+    bool sectionsDirty_ = true;
     bool flushPending_ = false;
     bool syncingCurrent_ = false;
-
-    // Glyphs of the printable ASCII characters, so number texts draw without text layout.
-    QRawFont rawFont_;
-    std::array<quint32, 95> glyph_{};
-    std::array<qreal, 95> advance_{};
-    qreal ascent_ = 0;
-    qreal descent_ = 0;
+    const Glyphs *glyphs_ = nullptr;
+    mutable QHash<QString, QStaticText> staticTexts_;
 };
