@@ -73,6 +73,7 @@ void keystroke(benchmark::State &state, int dimension) {
 }
 
 void keystroke81(benchmark::State &state) { keystroke(state, 4); }
+// The two halves of a keystroke.
 void paint81(benchmark::State &state) {
     FlexGrid *grid = gridOf(openSquare(4));
     for (auto _ : state) grid->viewport()->repaint();
@@ -167,7 +168,8 @@ int main(int argc, char **argv) {
     const auto base = reporter.medians.find("floor");
     if (base == reporter.medians.end()) return 0;
     std::printf("\n%-14s %12s %8s %8s\n", "benchmark", "median (us)", "ratio", "goal");
-    for (const char *name : {"floor", "keystroke81", "keystroke27", "load81", "loadMod81", "loadMedian81"}) {
+    for (const char *name : {"floor", "keystroke81", "rewrite81", "paint81", "keystroke27", "load81",
+                             "loadMod81", "loadMedian81"}) {
         const auto it = reporter.medians.find(name);
         if (it == reporter.medians.end()) continue;
         const std::string n = name;

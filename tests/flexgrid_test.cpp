@@ -88,7 +88,8 @@ TEST_F(FlexGridTest, CurrentCellMovesByCodeWithoutScrollingAndByKeyboardWithIt) 
     grid.setRow(25);
     grid.setCol(25);
     support::settle();
-    EXPECT_EQ(grid.currentIndex(), grid.model()->index(25, 25));
+    EXPECT_EQ(grid.row(), 25);
+    EXPECT_EQ(grid.col(), 25);
     EXPECT_EQ(grid.horizontalScrollBar()->value(), 0);
     EXPECT_EQ(grid.verticalScrollBar()->value(), 0);
 
@@ -99,6 +100,19 @@ TEST_F(FlexGridTest, CurrentCellMovesByCodeWithoutScrollingAndByKeyboardWithIt) 
     EXPECT_EQ(grid.col(), 26);
     EXPECT_GT(grid.horizontalScrollBar()->value(), 0);
     EXPECT_GT(grid.verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(grid.viewport()->rect().contains(grid.cellRect(26, 26)));
+
+    QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(grid.row(), 29);
+    EXPECT_EQ(grid.col(), 29);
+    EXPECT_TRUE(grid.viewport()->rect().contains(grid.cellRect(29, 29)));
+    QTest::keyClick(&grid, Qt::Key_Home);
+    EXPECT_EQ(grid.row(), 29);
+    EXPECT_EQ(grid.col(), 0);
+    EXPECT_EQ(grid.horizontalScrollBar()->value(), 0);
+    QTest::keyClick(&grid, Qt::Key_PageUp);
+    EXPECT_LT(grid.row(), 29);
+    EXPECT_TRUE(grid.viewport()->rect().contains(grid.cellRect(grid.row(), 0)));
 }
 
 TEST_F(FlexGridTest, ClickMovesTheCurrentCell) {

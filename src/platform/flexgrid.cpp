@@ -6,10 +6,13 @@
 #include <QAbstractTableModel>
 #include <QCoreApplication>
 #include <QGlyphRun>
-#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRawFont>
+#include <QScrollBar>
+#include <QStyleFactory>
 #include <QStaticText>
 
 #include <algorithm>
@@ -62,15 +65,6 @@ struct Run {
     QRgb rgb;
     QList<quint32> glyphs;
     QList<QPointF> positions;
-};
-
-// The grid shows no headers; they only keep the sections' sizes, so none need measuring.
-class SectionSizes : public QHeaderView {
-public:
-    SectionSizes(Qt::Orientation orientation, QWidget *parent) : QHeaderView(orientation, parent) {}
-
-protected:
-    QSize sectionSizeFromContents(int) const override { return {}; }
 };
 
 }  // namespace
@@ -143,24 +137,17 @@ public:
 };
 
 FlexGrid::FlexGrid(int rows, int cols, QWidget *parent)
-    : QTableView(parent), rows_(rows), cols_(cols), model_(new FlexGridModel(rows, cols, this)),
+    : QAbstractScrollArea(parent), rows_(rows), cols_(cols), model_(new FlexGridModel(rows, cols, this)),
       colTwips_(std::size_t(cols), kDefaultColTwips), rowTwips_(std::size_t(rows), 0) {
-    setHorizontalHeader(new SectionSizes(Qt::Horizontal, this));
-    setVerticalHeader(new SectionSizes(Qt::Vertical, this));
-    setModel(model_);
-    horizontalHeader()->hide();
-    verticalHeader()->hide();
-    horizontalHeader()->setMinimumSectionSize(0);
-    verticalHeader()->setMinimumSectionSize(0);
-    setHorizontalScrollMode(ScrollPerPixel);
-    setVerticalScrollMode(ScrollPerPixel);
-    setEditTriggers(NoEditTriggers);
-    setSelectionMode(NoSelection);
-    setTabKeyNavigation(false);
-    setShowGrid(false);
+    setFocusPolicy(Qt::StrongFocus);
     // The cells fill the control edge to edge, as the forms' measures assume.
     setFrameShape(QFrame::NoFrame);
-    setWordWrap(false);
+    // Classic scroll bars, as grids of this kind always had; they also draw far faster.
+    static QStyle *const classic = QStyleFactory::create(QStringLiteral("Windows"));
+    if (classic) {
+        horizontalScrollBar()->setStyle(classic);
+        verticalScrollBar()->setStyle(classic);
+    }
     // Cell texts are drawn crisp, without antialiasing, as a grid of small numbers reads best.
     QFont cellFont(QStringLiteral("굴림"), 9);
     cellFont.setStyleStrategy(QFont::NoAntialias);
@@ -169,8 +156,7 @@ FlexGrid::FlexGrid(int rows, int cols, QWidget *parent)
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAutoFillBackground(false);
     glyphs_ = &glyphsFor(font());
-    syncSections();
-    selectionModel()->setCurrentIndex(model_->index(0, 0), QItemSelectionModel::NoUpdate);
+    installAccessibility();
 }
 
 FlexGrid::~FlexGrid() = default;
@@ -180,13 +166,13 @@ int FlexGrid::cols() const { return cols_; }
 
 void FlexGrid::setColWidth(int col, int twipsWidth) {
     colTwips_.at(std::size_t(col)) = twipsWidth;
-    cellsDirty_ = sectionsDirty_ = true;
+    cellsDirty_ = true;
     scheduleFlush();
 }
 
 void FlexGrid::setRowHeight(int row, int twipsHeight) {
     rowTwips_.at(std::size_t(row)) = twipsHeight;
-    cellsDirty_ = sectionsDirty_ = true;
+    cellsDirty_ = true;
     scheduleFlush();
 }
 
@@ -218,25 +204,35 @@ void FlexGrid::layoutCells() const {
     }
 }
 
-void FlexGrid::syncSections() {
-    if (!sectionsDirty_) return;
-    sectionsDirty_ = false;
+void FlexGrid::updateScrollBars() {
     layoutCells();
-    // The commonest size becomes the default, so a grid of equal cells costs one call.
-    auto sync = [](QHeaderView *header, const std::vector<int> &edges) {
-        const int count = int(edges.size()) - 1;
-        std::map<int, int> sizes;
-        for (int i = 0; i < count; ++i) ++sizes[edges[std::size_t(i + 1)] - edges[std::size_t(i)]];
-        const int common =
-            std::max_element(sizes.begin(), sizes.end(), [](auto a, auto b) { return a.second < b.second; })->first;
-        if (header->defaultSectionSize() != common) header->setDefaultSectionSize(common);
-        for (int i = 0; i < count; ++i) {
-            const int size = edges[std::size_t(i + 1)] - edges[std::size_t(i)];
-            if (header->sectionSize(i) != size) header->resizeSection(i, size);
-        }
-    };
-    sync(horizontalHeader(), colX_);
-    sync(verticalHeader(), rowY_);
+    const QSize view = viewport()->size();
+    horizontalScrollBar()->setRange(0, std::max(0, colX_.back() - view.width()));
+    horizontalScrollBar()->setPageStep(view.width());
+    horizontalScrollBar()->setSingleStep(colX_.size() > 1 ? colX_[1] : 1);
+    verticalScrollBar()->setRange(0, std::max(0, rowY_.back() - view.height()));
+    verticalScrollBar()->setPageStep(view.height());
+    verticalScrollBar()->setSingleStep(rowY_.size() > 1 ? rowY_[1] : 1);
+}
+
+QAbstractItemModel *FlexGrid::model() const { return model_; }
+
+QRect FlexGrid::cellRect(int row, int col) const {
+    layoutCells();
+    return {colX_[std::size_t(col)] - horizontalScrollBar()->value(),
+            rowY_[std::size_t(row)] - verticalScrollBar()->value(),
+            colX_[std::size_t(col + 1)] - colX_[std::size_t(col)],
+            rowY_[std::size_t(row + 1)] - rowY_[std::size_t(row)]};
+}
+
+QPoint FlexGrid::cellAt(QPoint point) const {
+    layoutCells();
+    const int x = point.x() + horizontalScrollBar()->value();
+    const int y = point.y() + verticalScrollBar()->value();
+    const auto col = std::upper_bound(colX_.begin(), colX_.end(), x) - colX_.begin() - 1;
+    const auto row = std::upper_bound(rowY_.begin(), rowY_.end(), y) - rowY_.begin() - 1;
+    if (x < 0 || y < 0 || col >= cols_ || row >= rows_) return {-1, -1};
+    return {int(col), int(row)};
 }
 
 void FlexGrid::setRow(int row) {
@@ -317,18 +313,8 @@ void FlexGrid::scheduleFlush() {
 void FlexGrid::flush() {
     if (!flushPending_) return;
     flushPending_ = false;
-    syncSections();
+    updateScrollBars();
     model_->announce(0, 0, rows_ - 1, cols_ - 1);
-    const QModelIndex current = model_->index(row_, col_);
-    if (selectionModel()->currentIndex() != current) {
-        // Moving the current cell from code does not scroll, as the user would lose the place.
-        const bool scroll = hasAutoScroll();
-        setAutoScroll(false);
-        syncingCurrent_ = true;
-        selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
-        syncingCurrent_ = false;
-        setAutoScroll(scroll);
-    }
 }
 
 bool FlexGrid::event(QEvent *event) {
@@ -336,32 +322,85 @@ bool FlexGrid::event(QEvent *event) {
         flush();
         return true;
     }
-    return QTableView::event(event);
-}
-
-void FlexGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous) {
-    if (!syncingCurrent_ && current.isValid()) {
-        row_ = current.row();
-        col_ = current.column();
-    }
-    QTableView::currentChanged(current, previous);
-    viewport()->update();
+    return QAbstractScrollArea::event(event);
 }
 
 void FlexGrid::changeEvent(QEvent *event) {
     if (event->type() == QEvent::FontChange) {
         glyphs_ = &glyphsFor(font());
         staticTexts_.clear();
-        cellsDirty_ = sectionsDirty_ = true;
+        cellsDirty_ = true;
         scheduleFlush();
     }
-    QTableView::changeEvent(event);
+    QAbstractScrollArea::changeEvent(event);
 }
 
-void FlexGrid::showEvent(QShowEvent *event) {
-    // Scroll bars are right from the first paint on.
-    syncSections();
-    QTableView::showEvent(event);
+void FlexGrid::resizeEvent(QResizeEvent *event) {
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollBars();
+}
+
+void FlexGrid::scrollContentsBy(int, int) { viewport()->update(); }
+
+void FlexGrid::moveCurrent(int row, int col) {
+    row = std::clamp(row, 0, rows_ - 1);
+    col = std::clamp(col, 0, cols_ - 1);
+    if (row != row_ || col != col_) {
+        viewport()->update(cellRect(row_, col_));
+        row_ = row;
+        col_ = col;
+        viewport()->update(cellRect(row_, col_));
+        notifyCurrentCell();
+        emit currentCellChanged(row_, col_);
+    }
+    scrollToCell(row_, col_);
+}
+
+void FlexGrid::scrollToCell(int row, int col) {
+    const QRect cell = cellRect(row, col);
+    const QRect view = viewport()->rect();
+    QScrollBar *h = horizontalScrollBar();
+    QScrollBar *v = verticalScrollBar();
+    if (cell.left() < 0) h->setValue(h->value() + cell.left());
+    else if (cell.right() > view.right()) h->setValue(h->value() + std::min(cell.left(), cell.right() - view.right()));
+    if (cell.top() < 0) v->setValue(v->value() + cell.top());
+    else if (cell.bottom() > view.bottom()) v->setValue(v->value() + std::min(cell.top(), cell.bottom() - view.bottom()));
+}
+
+void FlexGrid::keyPressEvent(QKeyEvent *event) {
+    const bool control = event->modifiers() & Qt::ControlModifier;
+    layoutCells();
+    // Rows that fit in the view, for paging.
+    const int page = std::max(1, viewport()->height() / std::max(1, rowY_[1] - rowY_[0]) - 1);
+    switch (event->key()) {
+        case Qt::Key_Left: moveCurrent(row_, col_ - 1); break;
+        case Qt::Key_Right: moveCurrent(row_, col_ + 1); break;
+        case Qt::Key_Up: moveCurrent(row_ - 1, col_); break;
+        case Qt::Key_Down: moveCurrent(row_ + 1, col_); break;
+        case Qt::Key_PageUp: moveCurrent(row_ - page, col_); break;
+        case Qt::Key_PageDown: moveCurrent(row_ + page, col_); break;
+        case Qt::Key_Home: moveCurrent(control ? 0 : row_, 0); break;
+        case Qt::Key_End: moveCurrent(control ? rows_ - 1 : row_, cols_ - 1); break;
+        default: QAbstractScrollArea::keyPressEvent(event); return;
+    }
+    event->accept();
+}
+
+void FlexGrid::mousePressEvent(QMouseEvent *event) {
+    const QPoint cell = cellAt(event->position().toPoint());
+    if (cell.x() >= 0) moveCurrent(cell.y(), cell.x());
+    QAbstractScrollArea::mousePressEvent(event);
+}
+
+void FlexGrid::focusInEvent(QFocusEvent *event) {
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update(cellRect(row_, col_));
+    notifyCurrentCell();
+}
+
+void FlexGrid::focusOutEvent(QFocusEvent *event) {
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update(cellRect(row_, col_));
 }
 
 const QStaticText &FlexGrid::staticText(const QString &text) const {
@@ -411,8 +450,8 @@ void FlexGrid::paintEvent(QPaintEvent *event) {
     const Glyphs &glyphs = *glyphs_;
     QPainter painter(viewport());
     const QRect dirty = event->rect();
-    const int dx = horizontalOffset();
-    const int dy = verticalOffset();
+    const int dx = horizontalScrollBar()->value();
+    const int dy = verticalScrollBar()->value();
 
     // Visible range of cells within the dirty rectangle.
     auto firstAt = [](const std::vector<int> &edges, int pos) {

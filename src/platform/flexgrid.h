@@ -1,19 +1,21 @@
 // A grid of text cells addressed by 0-based row and column, with per-cell alignment and colours.
-// Every put is its own call; the view and the model's observers hear of the puts once per batch.
+// Every put is its own call; the screen and the model's observers hear of the puts once per batch.
+// It draws its cells itself: a keystroke on the largest square rewrites and repaints thousands.
 #pragma once
 
+#include <QAbstractScrollArea>
 #include <QColor>
 #include <QHash>
 #include <QStaticText>
-#include <QTableView>
 
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
+class QAbstractItemModel;
 class FlexGridModel;
 
-class FlexGrid : public QTableView {
+class FlexGrid : public QAbstractScrollArea {
     Q_OBJECT
 
 public:
@@ -53,16 +55,32 @@ public:
     QColor cellForeColor(int row, int col) const;
     QColor cellBackColor(int row, int col) const;
 
-    // Tells the view and the model's observers what was put since the last batch. Runs by itself
-    // when control returns to the event loop.
+    // The cells as an item model, for screen readers and other observers.
+    QAbstractItemModel *model() const;
+
+    // Where cell (row, col) lies on the viewport, in pixels; the cell at a viewport point, or
+    // (-1, -1).
+    QRect cellRect(int row, int col) const;
+    QPoint cellAt(QPoint viewportPoint) const;
+
+    // Tells the screen and the model's observers what was put since the last batch. Runs by
+    // itself when control returns to the event loop.
     void flush();
+
+signals:
+    // The user moved the current cell.
+    void currentCellChanged(int row, int col);
 
 protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void changeEvent(QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     struct Glyphs;
@@ -73,8 +91,13 @@ private:
     void scheduleFlush();
     // Cell edges in pixels, recomputed after sizes change.
     void layoutCells() const;
-    // The view's sections follow the cell sizes, for scrolling, hit tests and the screen reader.
-    void syncSections();
+    void updateScrollBars();
+    // Screen readers see the grid as a table of cells (flexgrid_accessible.cpp).
+    static void installAccessibility();
+    void notifyCurrentCell();
+    // Moves the current cell as the user does and scrolls it into view.
+    void moveCurrent(int row, int col);
+    void scrollToCell(int row, int col);
     int cellIndex(int row, int col) const { return row * cols_ + col; }
 
     int rows_;
@@ -87,9 +110,7 @@ private:
     mutable std::vector<int> colX_;  // left edge of each column, and the total at the end
     mutable std::vector<int> rowY_;
     mutable bool cellsDirty_ = true;
-    bool sectionsDirty_ = true;
     bool flushPending_ = false;
-    bool syncingCurrent_ = false;
     const Glyphs *glyphs_ = nullptr;
     mutable QHash<QString, QStaticText> staticTexts_;
 };
