@@ -10,9 +10,6 @@
 
 using namespace support;
 
-static void PrintTo(const QRect &r, std::ostream *os) {
-    *os << "(" << r.x() << ", " << r.y() << ") " << r.width() << "x" << r.height();
-}
 
 namespace {
 
@@ -45,43 +42,6 @@ void PrintTo(const Shown &s, std::ostream *os) {
 
 Shown shown() {
     return {allTexts(grid(kForm)), valueLabels()};
-}
-
-int px(int twips) {
-    return int(std::lround(twips / 15.0));
-}
-
-QRect pxRect(int left, int top, int width, int height) {
-    return {px(left), px(top), px(width), px(height)};
-}
-
-// Controls stand where they were designed. A label whose caption the installed face draws wider
-// may widen about its alignment; either way the caption must be read whole.
-void expectPlaced(QWidget *w, const QRect &twips) {
-    const QRect designed = pxRect(twips.x(), twips.y(), twips.width(), twips.height());
-    auto *label = qobject_cast<QLabel *>(w);
-    if (!label) {
-        EXPECT_EQ(w->geometry(), designed);
-        return;
-    }
-    const QRect g = label->geometry();
-    EXPECT_EQ(g.top(), designed.top());
-    EXPECT_EQ(g.height(), designed.height());
-    EXPECT_GE(g.width(), designed.width());
-    const Qt::Alignment align = label->alignment();
-    if (align & Qt::AlignHCenter) {
-        EXPECT_LE(std::abs(g.center().x() - designed.center().x()), 1);
-    } else if (align & Qt::AlignRight) {
-        EXPECT_EQ(g.right(), designed.right());
-    } else {
-        EXPECT_EQ(g.left(), designed.left());
-    }
-    if (label->wordWrap()) {
-        EXPECT_LE(label->heightForWidth(g.width()), g.height()) << "caption cut off";
-    } else {
-        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), g.width())
-            << "caption cut off";
-    }
 }
 
 // Colours and alignment are set at Load only and must survive every rebuild.

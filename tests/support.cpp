@@ -4,13 +4,19 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 
 void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
+
+void PrintTo(const QRect &r, std::ostream *os) {
+    *os << "(" << r.x() << ", " << r.y() << ") " << r.width() << "x" << r.height();
+}
 
 namespace support {
 
@@ -96,6 +102,39 @@ QStringList allTexts(FlexGrid *grid) {
     QStringList texts;
     for (int r = 0; r < grid->rows(); ++r) texts << rowTexts(grid, r);
     return texts;
+}
+
+int px(int twips) { return int(std::lround(twips / 15.0)); }
+
+QRect pxRect(int left, int top, int width, int height) {
+    return {px(left), px(top), px(width), px(height)};
+}
+
+void expectPlaced(QWidget *w, const QRect &twips) {
+    const QRect designed = pxRect(twips.x(), twips.y(), twips.width(), twips.height());
+    auto *label = qobject_cast<QLabel *>(w);
+    if (!label) {
+        EXPECT_EQ(w->geometry(), designed);
+        return;
+    }
+    const QRect g = label->geometry();
+    EXPECT_EQ(g.top(), designed.top());
+    EXPECT_EQ(g.height(), designed.height());
+    EXPECT_GE(g.width(), designed.width());
+    const Qt::Alignment align = label->alignment();
+    if (align & Qt::AlignHCenter) {
+        EXPECT_LE(std::abs(g.center().x() - designed.center().x()), 1);
+    } else if (align & Qt::AlignRight) {
+        EXPECT_EQ(g.right(), designed.right());
+    } else {
+        EXPECT_EQ(g.left(), designed.left());
+    }
+    if (label->wordWrap()) {
+        EXPECT_LE(label->heightForWidth(g.width()), g.height()) << "caption cut off";
+    } else {
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), g.width())
+            << "caption cut off";
+    }
 }
 
 bool isMarked(const QString &formName) {

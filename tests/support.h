@@ -5,6 +5,7 @@
 #include "form.h"
 
 #include <QLineEdit>
+#include <QRect>
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
@@ -13,8 +14,9 @@
 #include <functional>
 #include <ostream>
 
-// Failures print texts as texts.
+// Failures print texts as texts and rectangles as rectangles.
 void PrintTo(const QString &text, std::ostream *os);
+void PrintTo(const QRect &rect, std::ostream *os);
 
 namespace support {
 
@@ -68,6 +70,14 @@ QStringList rowTexts(FlexGrid *grid, int row);
 QStringList colTexts(FlexGrid *grid, int col);
 // Every cell text of a grid, row by row.
 QStringList allTexts(FlexGrid *grid);
+
+// Twips as the pixels the forms are laid out in.
+int px(int twips);
+QRect pxRect(int left, int top, int width, int height);
+
+// Controls stand where they were designed. A label whose caption the installed face draws wider
+// may widen about its alignment; either way the caption must be read whole.
+void expectPlaced(QWidget *w, const QRect &twips);
 
 // Whether `Num` of the form carries the failure mark, and its tooltip.
 bool isMarked(const QString &formName);

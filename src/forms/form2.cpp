@@ -12,43 +12,7 @@ Form2::Form2() : SquareForm(QString::fromLatin1(kName), 2, 9) {
     Command4 = addDimensionButton("Command4", 4, 2400, 960);
     Command2 = addViewButton("Command2", QStringLiteral("잉여수표"), 4320, 240, 975, catalog::showResidueTable);
 
-    const QString average = QStringLiteral("평균");
-    const QString sameAsCentre = QStringLiteral("(중앙수와 동일)");
-
-    // The sums table.
-    addLabel("Label2", QStringLiteral("3. 수표에 나타난 제수이 평균 표시"), 4680, 960, 2895);
-    struct SumLine {
-        const char *caption;
-        const char *text;
-        int width;
-        const char *sum, *averageCaption, *average, *same;
-        int factor;
-    };
-    const SumLine lines[] = {
-        {"Label3", "각 행수의 합계", 1215, "lbl31", "Label10", "lbl35", "Label4", 9},
-        {"Label5", "각 열상의 합계", 1335, "lbl32", "Label11", "lbl36", "Label14", 9},
-        {"Label6", "각 대각선상의 합계", 1575, "lbl33", "Label12", "lbl37", "Label15", 9},
-        {"Label7", "총수의 합계", 1095, "lbl34", "Label13", "lbl38", "Label16", 81},
-    };
-    std::vector<Statistic> averages;
-    int y = 1320;
-    for (const SumLine &line : lines) {
-        addLabel(line.caption, QString::fromUtf8(line.text), 4920, y, line.width);
-        statistics_.push_back({addLabel(line.sum, {}, 6600, y, 615), Statistic::Times, line.factor});
-        addLabel(line.averageCaption, average, 7320, y, 375);
-        averages.push_back({addLabel(line.average, {}, 7800, y, 495), Statistic::AsTyped});
-        addLabel(line.same, sameAsCentre, 8400, y, 1335);
-        y += 360;
-    }
-    statistics_.insert(statistics_.end(), averages.begin(), averages.end());
-
-    // The centre column.
-    addLabel("Label8", QStringLiteral("4. 중앙수가 들어있는 열의 대칭수"), 4680, 3000, 2775);
-    for (int r = 0; r < 9; ++r) {
-        const QByteArray name = "lbl5" + QByteArray::number(r + 1);
-        statistics_.push_back({addLabel(name.constData(), {}, 4920, 3360 + 360 * r, 375, Qt::AlignRight),
-                               Statistic::Plus, square::centreColumnOffset(2, r)});
-    }
+    addSumsAndCentreColumn(4920);
 
     // The four symmetric pairs: members, sum and average.
     addLabel("Label9", QStringLiteral("중앙수를 중심으로한 대칭위치에 있는 대칭수"), 5640, 3360, 3735);
@@ -72,7 +36,7 @@ Form2::Form2() : SquareForm(QString::fromLatin1(kName), 2, 9) {
         statistics_.push_back({addLabel(pair.sum, {}, 6960, top, 375), Statistic::Doubled});
         addLabel(pair.averageCaption, QStringLiteral("평균:"), 7440, top, 495);
         statistics_.push_back({addLabel(pair.average, {}, 8040, top, i == 0 ? 495 : 375), Statistic::AsTyped});
-        addLabel(pair.same, sameAsCentre, 8520, top, 1335);
+        addLabel(pair.same, QStringLiteral("(중앙수와 동일)"), 8520, top, 1335);
     }
 
     setTabOrder({Num, grdGrid, Exit, Command1, Command3, Command4, Command2, cmdHelp});

@@ -83,6 +83,44 @@ QLabel *SquareForm::addLabel(const char *name, const QString &caption, int left,
     return place(controls::label(name, caption, alignment), left, top, width, 255);
 }
 
+void SquareForm::addSumsAndCentreColumn(int left) {
+    const QString average = QStringLiteral("평균");
+    const QString sameAsCentre = QStringLiteral("(중앙수와 동일)");
+    addLabel("Label2", QStringLiteral("3. 수표에 나타난 제수이 평균 표시"), left - 240, 960, 2895);
+    struct SumLine {
+        const char *caption;
+        const char *text;
+        int width;
+        const char *sum, *averageCaption, *average, *same;
+        int factor;
+    };
+    const SumLine lines[] = {
+        {"Label3", "각 행수의 합계", 1215, "lbl31", "Label10", "lbl35", "Label4", order_},
+        {"Label5", "각 열상의 합계", 1335, "lbl32", "Label11", "lbl36", "Label14", order_},
+        {"Label6", "각 대각선상의 합계", 1575, "lbl33", "Label12", "lbl37", "Label15", order_},
+        {"Label7", "총수의 합계", 1095, "lbl34", "Label13", "lbl38", "Label16", order_ * order_},
+    };
+    std::vector<Statistic> averages;
+    int top = 1320;
+    for (const SumLine &line : lines) {
+        addLabel(line.caption, QString::fromUtf8(line.text), left, top, line.width);
+        statistics_.push_back({addLabel(line.sum, {}, left + 1680, top, 615), Statistic::Times, line.factor});
+        addLabel(line.averageCaption, average, left + 2400, top, 375);
+        averages.push_back({addLabel(line.average, {}, left + 2880, top, 495), Statistic::AsTyped});
+        addLabel(line.same, sameAsCentre, left + 3480, top, 1335);
+        top += 360;
+    }
+    // The sums first, then the averages.
+    statistics_.insert(statistics_.end(), averages.begin(), averages.end());
+
+    addLabel("Label8", QStringLiteral("4. 중앙수가 들어있는 열의 대칭수"), left - 240, 3000, 2775);
+    for (int r = 0; r < order_; ++r) {
+        const QByteArray name = "lbl5" + QByteArray::number(r + 1);
+        statistics_.push_back({addLabel(name.constData(), {}, left, 3360 + 360 * r, 375, Qt::AlignRight),
+                               Statistic::Plus, square::centreColumnOffset(dimension_, r)});
+    }
+}
+
 void SquareForm::ShowStatistics() {
     for (const Statistic &statistic : statistics_) {
         QString caption;

@@ -47,6 +47,9 @@ protected:
     };
     QLabel *addLabel(const char *name, const QString &caption, int left, int top, int width,
                      Qt::Alignment alignment = Qt::AlignLeft);
+    // The sums table (line and total sums with their averages) and under it the centre column,
+    // their captions at `left`; the value labels join the statistics in the order they are set.
+    void addSumsAndCentreColumn(int left);
     // Sets the value labels in their order, each from a fresh reading of `Num`.
     void ShowStatistics();
     std::vector<Statistic> statistics_;
