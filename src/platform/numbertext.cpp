@@ -90,7 +90,8 @@ Parsed parse(QStringView text) {
         qsizetype expDigits = 0;
         for (; i < end && isDigit(peek()); ++i, ++expDigits) {
             out[n++] = peek();
-            if (exponent < 100000) exponent = exponent * 10 + (peek() - '0');
+            // Saturates beyond any count of digits a text can hold, so the magnitude stays true.
+            if (exponent < (1LL << 52)) exponent = exponent * 10 + (peek() - '0');
         }
         if (expDigits == 0) return {};
         if (expNegative) exponent = -exponent;
