@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-nanum fonts-nanum-coding xvfb xauth
+  locales
 )
 # Extra packages a caller may ask for (e.g. imagemagick for screenshots).
 packages+=("$@")
