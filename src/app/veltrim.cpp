@@ -39,10 +39,7 @@ Veltrim::Veltrim() : Form(QString::fromLatin1(kName)) {
 
     int dimension = 1;
     for (QPushButton *button : {Command1, Command2, Command3, Command4}) {
-        connect(button, &QPushButton::clicked, this, [this, dimension] {
-            Forms::instance().unload(this);
-            catalog::showSquareForm(dimension);
-        });
+        connect(button, &QPushButton::clicked, this, [this, dimension] { catalog::leaveFor(this, dimension); });
         ++dimension;
     }
     connect(Exit, &QPushButton::clicked, this, [this] { shell::confirmExit(this); });

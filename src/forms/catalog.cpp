@@ -26,6 +26,11 @@ void showSquareForm(int dimension) {
     }
 }
 
+void leaveFor(Form *from, int dimension) {
+    Forms::instance().unload(from);
+    showSquareForm(dimension);
+}
+
 SquareForm *squareForm(int dimension) {
     return qobject_cast<SquareForm *>(Forms::instance().find(QString::fromLatin1(kSquareNames[dimension - 1])));
 }

@@ -12,6 +12,9 @@ Form *showStartupForm();
 // Shows the square form of `dimension` (1..4), loading it afresh when it is not loaded.
 void showSquareForm(int dimension);
 
+// A dimension button: unloads `from`, then shows the square form of `dimension`.
+void leaveFor(Form *from, int dimension);
+
 // The loaded square form of `dimension`, or nullptr.
 SquareForm *squareForm(int dimension);
 

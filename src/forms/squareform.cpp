@@ -37,10 +37,7 @@ void SquareForm::placeFrame(QPoint num, QRect label1, QRect grid, QPoint exit, Q
 QPushButton *SquareForm::addDimensionButton(const char *name, int dimension, int left, int top) {
     auto *button = place(controls::commandButton(name, QString::number(dimension)), left, top, 495, 495);
     button->setFont(controls::gulim(14.25, true));
-    connect(button, &QPushButton::clicked, this, [this, dimension] {
-        Forms::instance().unload(this);
-        catalog::showSquareForm(dimension);
-    });
+    connect(button, &QPushButton::clicked, this, [this, dimension] { catalog::leaveFor(this, dimension); });
     return button;
 }
 
