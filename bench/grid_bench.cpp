@@ -1,5 +1,15 @@
 // What a keystroke and a load cost against the floor: reading, converting and formatting the
 // 6561 numbers of the 81x81 square with no grid at all.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QWindow>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
 #include "catalog.h"
 #include "flexgrid.h"
 #include "form.h"
@@ -7,16 +17,6 @@
 #include "shell.h"
 #include "square/composition.h"
 #include "squareform.h"
-
-#include <QApplication>
-#include <QLineEdit>
-#include <QWindow>
-#include <benchmark/benchmark.h>
-
-#include <cstdio>
-#include <map>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -34,13 +34,15 @@ SquareForm *openSquare(int dimension) {
     return catalog::squareForm(dimension);
 }
 
-QLineEdit *numOf(SquareForm *form) { return form->findChild<QLineEdit *>(QStringLiteral("Num")); }
+QLineEdit *numOf(SquareForm *form) {
+    return form->findChild<QLineEdit *>(QStringLiteral("Num"));
+}
 FlexGrid *gridOf(QWidget *form, const char *name = "grdGrid") {
     return form->findChild<FlexGrid *>(QString::fromLatin1(name));
 }
 
 // Texts a user might type one after the other; every one is a full rewrite.
-const QString kTyped[] = {QStringLiteral("1"), QStringLiteral("12"), QStringLiteral("123"),
+const QString kTyped[] = {QStringLiteral("1"),   QStringLiteral("12"),  QStringLiteral("123"),
                           QStringLiteral("-45"), QStringLiteral("2.5"), QStringLiteral("1000")};
 
 void floor(benchmark::State &state) {
@@ -55,7 +57,8 @@ void floor(benchmark::State &state) {
         num->blockSignals(false);
         for (int r = 0; r < 81; ++r)
             for (int c = 0; c < 81; ++c)
-                texts[std::size_t(r * 81 + c)] = numtext::format(numtext::toNumber(num->text()) + table.at(r, c));
+                texts[std::size_t(r * 81 + c)] =
+                    numtext::format(numtext::toNumber(num->text()) + table.at(r, c));
         benchmark::DoNotOptimize(texts.data());
     }
 }
@@ -72,7 +75,9 @@ void keystroke(benchmark::State &state, int dimension) {
     settle();
 }
 
-void keystroke81(benchmark::State &state) { keystroke(state, 4); }
+void keystroke81(benchmark::State &state) {
+    keystroke(state, 4);
+}
 // The two halves of a keystroke.
 void paint81(benchmark::State &state) {
     FlexGrid *grid = gridOf(openSquare(4));
@@ -85,12 +90,15 @@ void rewrite81(benchmark::State &state) {
 }
 BENCHMARK(paint81)->Unit(benchmark::kMicrosecond);
 BENCHMARK(rewrite81)->Unit(benchmark::kMicrosecond);
-void keystroke27(benchmark::State &state) { keystroke(state, 3); }
+void keystroke27(benchmark::State &state) {
+    keystroke(state, 3);
+}
 
 // The window's first exposure, which paints all of it, and the grids' first announcements.
 void firstPaint(QWidget *form) {
     QCoreApplication::processEvents();
-    if (!form->windowHandle()->isExposed()) std::fprintf(stderr, "%s was not painted\n", qPrintable(form->objectName()));
+    if (!form->windowHandle()->isExposed())
+        std::fprintf(stderr, "%s was not painted\n", qPrintable(form->objectName()));
 }
 
 void load81(benchmark::State &state) {
@@ -149,7 +157,8 @@ BENCHMARK(loadMod81)->Unit(benchmark::kMicrosecond);
 BENCHMARK(loadMedian81)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     shell::installFonts();
@@ -168,8 +177,8 @@ int main(int argc, char **argv) {
     const auto base = reporter.medians.find("floor");
     if (base == reporter.medians.end()) return 0;
     std::printf("\n%-14s %12s %8s %8s\n", "benchmark", "median (us)", "ratio", "goal");
-    for (const char *name : {"floor", "keystroke81", "rewrite81", "paint81", "keystroke27", "load81",
-                             "loadMod81", "loadMedian81"}) {
+    for (const char *name : {"floor", "keystroke81", "rewrite81", "paint81", "keystroke27",
+                             "load81", "loadMod81", "loadMedian81"}) {
         const auto it = reporter.medians.find(name);
         if (it == reporter.medians.end()) continue;
         const std::string n = name;

@@ -1,10 +1,10 @@
 // Feeds arbitrary bytes to the number text as if typed into Num; a broken property aborts with
 // what broke, and libFuzzer keeps the input that did it.
-#include "numbertext_properties.h"
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+
+#include "numbertext_properties.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const std::string problem =

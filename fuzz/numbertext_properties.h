@@ -2,15 +2,10 @@
 // corpus under CTest check the same properties, so a crash found once stays a regression test.
 #pragma once
 
-#include "numbertext.h"
-#include "square/composition.h"
-#include "square/residue.h"
-
-#include <QString>
-
 #include <locale.h>  // newlocale
 #include <stdlib.h>  // strtod_l
 
+#include <QString>
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -21,6 +16,10 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "numbertext.h"
+#include "square/composition.h"
+#include "square/residue.h"
 
 namespace numtext_properties {
 

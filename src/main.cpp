@@ -1,7 +1,7 @@
+#include <QApplication>
+
 #include "catalog.h"
 #include "shell.h"
-
-#include <QApplication>
 
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);

@@ -1,5 +1,4 @@
 #include "flexgrid.h"
-#include "support.h"
 
 #include <QAbstractItemModelTester>
 #include <QAccessible>
@@ -7,6 +6,8 @@
 #include <QImage>
 #include <QScrollBar>
 #include <QTest>
+
+#include "support.h"
 
 namespace {
 
@@ -20,8 +21,8 @@ protected:
             grid.setColWidth(i, 600);
             grid.setRowHeight(i, 300);
         }
-        new QAbstractItemModelTester(grid.model(), QAbstractItemModelTester::FailureReportingMode::Fatal,
-                                     &grid);
+        new QAbstractItemModelTester(grid.model(),
+                                     QAbstractItemModelTester::FailureReportingMode::Fatal, &grid);
         grid.show();
         support::settle();
     }

@@ -10,7 +10,6 @@
 
 using namespace support;
 
-
 namespace {
 
 const QString kForm = QStringLiteral("Form1");

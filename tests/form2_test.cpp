@@ -5,7 +5,6 @@
 
 using namespace support;
 
-
 namespace {
 
 // The square of order 9 around 0, as the program's documentation prints it.

@@ -11,7 +11,6 @@
 
 using namespace support;
 
-
 namespace {
 
 // What a row shows for the centre number 0 in columns 0-8, in column 40 and in columns 78-80.

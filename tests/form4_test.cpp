@@ -16,7 +16,6 @@
 
 using namespace support;
 
-
 namespace {
 
 FlexGrid *openForm4() {

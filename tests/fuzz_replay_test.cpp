@@ -1,13 +1,13 @@
 // Replays the fuzzer's seed corpus through the same properties, so every input kept there stays a
 // regression test in the ordinary build.
-#include "../fuzz/numbertext_properties.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#include "../fuzz/numbertext_properties.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
-#include "shell.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
-#include <gtest/gtest.h>
+
+#include "shell.h"
 
 int main(int argc, char **argv) {
     testing::InitGoogleTest(&argc, argv);

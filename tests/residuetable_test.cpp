@@ -5,7 +5,6 @@
 
 using namespace support;
 
-
 namespace {
 
 const QString kNotANumber = QStringLiteral("숫자가 아닙니다");

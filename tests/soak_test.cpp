@@ -1,13 +1,5 @@
 // A long seeded run of random user actions across every form, checked after each action against a
 // model of what the user should see. SOAK_SEED and SOAK_STEPS replay or shorten a run.
-#include "support.h"
-
-#include "help.h"
-#include "numbertext.h"
-#include "shell.h"
-#include "square/composition.h"
-#include "square/residue.h"
-
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
@@ -15,7 +7,6 @@
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
-
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +15,13 @@
 #include <optional>
 #include <random>
 #include <sstream>
+
+#include "help.h"
+#include "numbertext.h"
+#include "shell.h"
+#include "square/composition.h"
+#include "square/residue.h"
+#include "support.h"
 
 using namespace support;
 

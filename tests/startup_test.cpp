@@ -14,7 +14,6 @@
 
 using namespace support;
 
-
 namespace {
 
 // What the exit question looked like when it was answered.

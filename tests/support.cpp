@@ -1,18 +1,19 @@
 #include "support.h"
 
-#include "catalog.h"
-
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
-
 #include <algorithm>
 #include <cmath>
 
-void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
+#include "catalog.h"
+
+void PrintTo(const QString &text, std::ostream *os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 void PrintTo(const QRect &r, std::ostream *os) {
     *os << "(" << r.x() << ", " << r.y() << ") " << r.width() << "x" << r.height();
@@ -20,7 +21,9 @@ void PrintTo(const QRect &r, std::ostream *os) {
 
 namespace support {
 
-void FormsTest::SetUp() { settle(); }
+void FormsTest::SetUp() {
+    settle();
+}
 
 void FormsTest::TearDown() {
     for (QWidget *w : QApplication::topLevelWidgets())
@@ -36,9 +39,13 @@ void settle() {
     }
 }
 
-Form *form(const QString &name) { return Forms::instance().find(name); }
+Form *form(const QString &name) {
+    return Forms::instance().find(name);
+}
 
-Form *startProgram() { return catalog::showStartupForm(); }
+Form *startProgram() {
+    return catalog::showStartupForm();
+}
 
 void click(const QString &formName, const QString &button) {
     QPushButton *b = control<QPushButton>(formName, button);
@@ -47,14 +54,16 @@ void click(const QString &formName, const QString &button) {
     settle();
 }
 
-QLineEdit *num(const QString &formName) { return control<QLineEdit>(formName, QStringLiteral("Num")); }
+QLineEdit *num(const QString &formName) {
+    return control<QLineEdit>(formName, QStringLiteral("Num"));
+}
 
 FlexGrid *grid(const QString &formName, const QString &name) {
     FlexGrid *g = control<FlexGrid>(formName, name);
     // Every grid a test reads is also checked against the item-model contract.
     if (g && !g->model()->findChild<QAbstractItemModelTester *>())
-        new QAbstractItemModelTester(g->model(), QAbstractItemModelTester::FailureReportingMode::Fatal,
-                                     g->model());
+        new QAbstractItemModelTester(
+            g->model(), QAbstractItemModelTester::FailureReportingMode::Fatal, g->model());
     return g;
 }
 
@@ -104,7 +113,9 @@ QStringList allTexts(FlexGrid *grid) {
     return texts;
 }
 
-int px(int twips) { return int(std::lround(twips / 15.0)); }
+int px(int twips) {
+    return int(std::lround(twips / 15.0));
+}
 
 QRect pxRect(int left, int top, int width, int height) {
     return {px(left), px(top), px(width), px(height)};

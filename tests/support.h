@@ -1,18 +1,18 @@
 // Drives the program's forms as a user would, by the objectName of their controls.
 #pragma once
 
-#include "flexgrid.h"
-#include "form.h"
-
-#include <QLineEdit>
-#include <QRect>
-#include <QPushButton>
-#include <QString>
-#include <QStringList>
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRect>
+#include <QString>
+#include <QStringList>
 #include <functional>
 #include <ostream>
+
+#include "flexgrid.h"
+#include "form.h"
 
 // Failures print texts as texts and rectangles as rectangles.
 void PrintTo(const QString &text, std::ostream *os);

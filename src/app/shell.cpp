@@ -1,9 +1,5 @@
 #include "shell.h"
 
-#include "form.h"
-#include "help.h"
-#include "messagebox.h"
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFont>
@@ -12,12 +8,18 @@
 #include <QPixmap>
 #include <QShortcut>
 
+#include "form.h"
+#include "help.h"
+#include "messagebox.h"
+
 namespace shell {
 
 void installFonts() {
-    const QStringList korean = {QStringLiteral("NanumGothicCoding"), QStringLiteral("NanumGothic"), QStringLiteral("Nanum Gothic"),
-                                QStringLiteral("NanumBarunGothic"), QStringLiteral("Noto Sans CJK KR"),
-                                QStringLiteral("UnDotum"), QStringLiteral("Baekmuk Gulim")};
+    const QStringList korean = {
+        QStringLiteral("NanumGothicCoding"), QStringLiteral("NanumGothic"),
+        QStringLiteral("Nanum Gothic"),      QStringLiteral("NanumBarunGothic"),
+        QStringLiteral("Noto Sans CJK KR"),  QStringLiteral("UnDotum"),
+        QStringLiteral("Baekmuk Gulim")};
     QStringList installed;
     const QStringList families = QFontDatabase::families();
     for (const QString &family : korean)
@@ -47,7 +49,9 @@ QIcon programIcon() {
     return QIcon(pixmap);
 }
 
-void ShowHelp(QWidget *form) { help::show(form, kHelpFile); }
+void ShowHelp(QWidget *form) {
+    help::show(form, kHelpFile);
+}
 
 void bindHelpKey(QWidget *form, QAbstractButton *cmdHelp) {
     auto *shortcut = new QShortcut(QKeySequence(Qt::Key_F1), form);
@@ -56,7 +60,8 @@ void bindHelpKey(QWidget *form, QAbstractButton *cmdHelp) {
 }
 
 void confirmExit(QWidget *form) {
-    if (messagebox::askYesNo(form, QStringLiteral("정말 종료하시겠습니까?"), QStringLiteral("종료확인")))
+    if (messagebox::askYesNo(form, QStringLiteral("정말 종료하시겠습니까?"),
+                             QStringLiteral("종료확인")))
         Forms::instance().endProgram();
 }
 

@@ -6,14 +6,17 @@
 
 Form1::Form1() : SquareForm(QString::fromLatin1(kName), 1, 3) {
     setClientArea(1065, 2145, 9885, 5595);
-    placeFrame({2461, 480}, {2040, 240, 1695, 285}, {1320, 1920, 3120, 3090}, {3473, 1080}, {8640, 120});
+    placeFrame({2461, 480}, {2040, 240, 1695, 285}, {1320, 1920, 3120, 3090}, {3473, 1080},
+               {8640, 120});
     Command2 = addDimensionButton("Command2", 2, 1673, 1080);
     Command3 = addDimensionButton("Command3", 3, 2273, 1080);
     Command4 = addDimensionButton("Command4", 4, 2873, 1080);
-    Command1 = addViewButton("Command1", QStringLiteral("잉여수표"), 4320, 240, 975, catalog::showResidueTable);
+    Command1 = addViewButton("Command1", QStringLiteral("잉여수표"), 4320, 240, 975,
+                             catalog::showResidueTable);
 
     addSumsAndCentreColumn(4800);
-    addLabel("Label9", QStringLiteral("중앙수를 중심으로한 대칭위치에 있는 대칭수"), 5520, 3360, 3735);
+    addLabel("Label9", QStringLiteral("중앙수를 중심으로한 대칭위치에 있는 대칭수"), 5520, 3360,
+             3735);
     statistics_.push_back({addLabel("lbl61", {}, 5520, 3720, 495), Statistic::Plus,
                            square::centreColumnOffset(1, 0)});
     statistics_.push_back({addLabel("lbl62", {}, 6240, 3720, 495), Statistic::Plus,
@@ -40,4 +43,3 @@ void Form1::load() {
         ShowStatistics();
     });
 }
-

@@ -6,16 +6,19 @@
 
 Form2::Form2() : SquareForm(QString::fromLatin1(kName), 2, 9) {
     setClientArea(1065, 1350, 9885, 6540);
-    placeFrame({2025, 480}, {1560, 240, 1815, 285}, {480, 1680, 4020, 3480}, {3000, 960}, {8640, 120});
+    placeFrame({2025, 480}, {1560, 240, 1815, 285}, {480, 1680, 4020, 3480}, {3000, 960},
+               {8640, 120});
     Command1 = addDimensionButton("Command1", 1, 1200, 960);
     Command3 = addDimensionButton("Command3", 3, 1800, 960);
     Command4 = addDimensionButton("Command4", 4, 2400, 960);
-    Command2 = addViewButton("Command2", QStringLiteral("잉여수표"), 4320, 240, 975, catalog::showResidueTable);
+    Command2 = addViewButton("Command2", QStringLiteral("잉여수표"), 4320, 240, 975,
+                             catalog::showResidueTable);
 
     addSumsAndCentreColumn(4920);
 
     // The four symmetric pairs: members, sum and average.
-    addLabel("Label9", QStringLiteral("중앙수를 중심으로한 대칭위치에 있는 대칭수"), 5640, 3360, 3735);
+    addLabel("Label9", QStringLiteral("중앙수를 중심으로한 대칭위치에 있는 대칭수"), 5640, 3360,
+             3735);
     struct PairLine {
         const char *upper, *lower, *sumCaption, *sum, *averageCaption, *average, *same;
     };
@@ -35,7 +38,8 @@ Form2::Form2() : SquareForm(QString::fromLatin1(kName), 2, 9) {
         addLabel(pair.sumCaption, QStringLiteral("합:"), 6600, top, 255);
         statistics_.push_back({addLabel(pair.sum, {}, 6960, top, 375), Statistic::Doubled});
         addLabel(pair.averageCaption, QStringLiteral("평균:"), 7440, top, 495);
-        statistics_.push_back({addLabel(pair.average, {}, 8040, top, i == 0 ? 495 : 375), Statistic::AsTyped});
+        statistics_.push_back(
+            {addLabel(pair.average, {}, 8040, top, i == 0 ? 495 : 375), Statistic::AsTyped});
         addLabel(pair.same, QStringLiteral("(중앙수와 동일)"), 8520, top, 1335);
     }
 
@@ -53,7 +57,8 @@ void Form2::load() {
     for (int rowBand : {0, 6})
         for (int r = rowBand; r < rowBand + 3; ++r)
             for (int colBand : {0, 6})
-                for (int c = colBand; c < colBand + 3; ++c) cellformat::back(grdGrid, r, c, cellformat::kGrey);
+                for (int c = colBand; c < colBand + 3; ++c)
+                    cellformat::back(grdGrid, r, c, cellformat::kGrey);
     for (int r = 3; r < 6; ++r)
         for (int c = 3; c < 6; ++c) cellformat::back(grdGrid, r, c, cellformat::kGrey);
     runChecked([this] {

@@ -1,11 +1,11 @@
 // A square's cells reduced modulo 9, computed once when the table loads.
 #pragma once
 
-#include "flexgrid.h"
-#include "form.h"
-
 #include <QPointer>
 #include <QRect>
+
+#include "flexgrid.h"
+#include "form.h"
 
 class SquareForm;
 

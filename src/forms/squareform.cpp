@@ -35,9 +35,11 @@ void SquareForm::placeFrame(QPoint num, QRect label1, QRect grid, QPoint exit, Q
 }
 
 QPushButton *SquareForm::addDimensionButton(const char *name, int dimension, int left, int top) {
-    auto *button = place(controls::commandButton(name, QString::number(dimension)), left, top, 495, 495);
+    auto *button =
+        place(controls::commandButton(name, QString::number(dimension)), left, top, 495, 495);
     button->setFont(controls::gulim(14.25, true));
-    connect(button, &QPushButton::clicked, this, [this, dimension] { catalog::leaveFor(this, dimension); });
+    connect(button, &QPushButton::clicked, this,
+            [this, dimension] { catalog::leaveFor(this, dimension); });
     return button;
 }
 
@@ -48,7 +50,9 @@ QPushButton *SquareForm::addViewButton(const char *name, const QString &caption,
     return button;
 }
 
-void SquareForm::ShowHelp() { shell::ShowHelp(this); }
+void SquareForm::ShowHelp() {
+    shell::ShowHelp(this);
+}
 
 void SquareForm::NumChange() {
     if (Num->text().isEmpty()) return;
@@ -65,7 +69,8 @@ void SquareForm::FillSquare() {
 
 void SquareForm::FillRow(int row) {
     static constexpr square::OffsetTable kTables[] = {
-        square::OffsetTable(1), square::OffsetTable(2), square::OffsetTable(3), square::OffsetTable(4)};
+        square::OffsetTable(1), square::OffsetTable(2), square::OffsetTable(3),
+        square::OffsetTable(4)};
     const square::OffsetTable &table = kTables[dimension_ - 1];
     const int centre = square::centreOf(dimension_);
     for (int col = 0; col < order_; ++col) {
@@ -101,7 +106,8 @@ void SquareForm::addSumsAndCentreColumn(int left) {
     int top = 1320;
     for (const SumLine &line : lines) {
         addLabel(line.caption, QString::fromUtf8(line.text), left, top, line.width);
-        statistics_.push_back({addLabel(line.sum, {}, left + 1680, top, 615), Statistic::Times, line.factor});
+        statistics_.push_back(
+            {addLabel(line.sum, {}, left + 1680, top, 615), Statistic::Times, line.factor});
         addLabel(line.averageCaption, average, left + 2400, top, 375);
         averages.push_back({addLabel(line.average, {}, left + 2880, top, 495), Statistic::AsTyped});
         addLabel(line.same, sameAsCentre, left + 3480, top, 1335);
@@ -113,8 +119,9 @@ void SquareForm::addSumsAndCentreColumn(int left) {
     addLabel("Label8", QStringLiteral("4. 중앙수가 들어있는 열의 대칭수"), left - 240, 3000, 2775);
     for (int r = 0; r < order_; ++r) {
         const QByteArray name = "lbl5" + QByteArray::number(r + 1);
-        statistics_.push_back({addLabel(name.constData(), {}, left, 3360 + 360 * r, 375, Qt::AlignRight),
-                               Statistic::Plus, square::centreColumnOffset(dimension_, r)});
+        statistics_.push_back(
+            {addLabel(name.constData(), {}, left, 3360 + 360 * r, 375, Qt::AlignRight),
+             Statistic::Plus, square::centreColumnOffset(dimension_, r)});
     }
 }
 

@@ -2,16 +2,15 @@
 // dimension and view buttons, help and exit.
 #pragma once
 
-#include "flexgrid.h"
-#include "form.h"
-#include "numbertext.h"
-
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
 #include <functional>
 #include <vector>
+
+#include "flexgrid.h"
+#include "form.h"
+#include "numbertext.h"
 
 class SquareForm : public Form {
     Q_OBJECT

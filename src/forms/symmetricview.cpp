@@ -17,17 +17,36 @@ void put(FlexGrid *grid, int row, int col, double value) {
 
 const SymmetricView::Member &SymmetricView::member(int dimension) {
     static const Member members[] = {
-        {"frmMedian3", 3, {5160, 480, 975, 6255}, {6240, 960, 5535, 3375}, {0, 600, 5055, 975},
-         {5040, 240}, {6240, 720}, {0, 240}, false, false},
-        {"frmMedian4", 4, {5160, 360, 975, 8175}, {6240, 840, 5535, 7575}, {0, 480, 5055, 975},
-         {5040, 120}, {6240, 600}, {0, 120}, true, true},
+        {"frmMedian3",
+         3,
+         {5160, 480, 975, 6255},
+         {6240, 960, 5535, 3375},
+         {0, 600, 5055, 975},
+         {5040, 240},
+         {6240, 720},
+         {0, 240},
+         false,
+         false},
+        {"frmMedian4",
+         4,
+         {5160, 360, 975, 8175},
+         {6240, 840, 5535, 7575},
+         {0, 480, 5055, 975},
+         {5040, 120},
+         {6240, 600},
+         {0, 120},
+         true,
+         true},
     };
     return members[dimension - 3];
 }
 
 SymmetricView::SymmetricView(const Member &member, SquareForm *source)
-    : Form(QString::fromLatin1(member.name)), member_(member), source_(source),
-      order_(square::orderOf(member.dimension)), pairs_((order_ - 1) / 2) {
+    : Form(QString::fromLatin1(member.name)),
+      member_(member),
+      source_(source),
+      order_(square::orderOf(member.dimension)),
+      pairs_((order_ - 1) / 2) {
     setWindowTitle(QStringLiteral("대칭수 보기"));
     setClientArea(60, 345, 11880, 8595);
     auto grid = [this](const char *name, int rows, int cols, const QRect &at, QLabel *caption) {
@@ -38,8 +57,9 @@ SymmetricView::SymmetricView(const Member &member, SquareForm *source)
     };
     Label1 = place(controls::label("Label1", QStringLiteral("중앙수가 들어있는 열의 짝수")),
                    member.label1.x(), member.label1.y(), 2415, 255);
-    Label2 = place(controls::label("Label2", QStringLiteral("중앙수를 중심으로 한 대칭위치에 있는 짝수")),
-                   member.label2.x(), member.label2.y(), 3615, 255);
+    Label2 = place(
+        controls::label("Label2", QStringLiteral("중앙수를 중심으로 한 대칭위치에 있는 짝수")),
+        member.label2.x(), member.label2.y(), 3615, 255);
     Label3 = place(controls::label("Label3", QStringLiteral("수표에 나타난 제수의 평균표시")),
                    member.label3.x(), member.label3.y(), 2535, 255);
     grdGrid = grid("grdGrid", order_, 1, member.grdGrid, Label1);
@@ -70,7 +90,8 @@ void SymmetricView::FillSumTable() {
     const int widths[] = {1650, 700, 600, 500, 1450};
     for (int c = 0; c < 5; ++c) grdGrid2->setColWidth(c, widths[c]);
     const QString captions[] = {QStringLiteral("각 행수의 합계"), QStringLiteral("각 열상의 합계"),
-                                QStringLiteral("각 대각선상의 합계"), QStringLiteral("총수의 합계")};
+                                QStringLiteral("각 대각선상의 합계"),
+                                QStringLiteral("총수의 합계")};
     for (int r = 0; r < 4; ++r) grdGrid2->setTextMatrix(r, 0, captions[r]);
     for (int r = 0; r < 3; ++r) put(grdGrid2, r, 1, order_ * source_->centreNumber());
     // Two multiplications by the order, as the total is the line sum times the lines.
@@ -91,13 +112,15 @@ void SymmetricView::FillCentreColumn() {
 
 void SymmetricView::FillSymmetricPairsTop() {
     for (int i = 0; i < pairs_; ++i)
-        put(grdGrid1, i, 0, source_->centreNumber() + square::centreColumnOffset(member_.dimension, i));
+        put(grdGrid1, i, 0,
+            source_->centreNumber() + square::centreColumnOffset(member_.dimension, i));
 }
 
 void SymmetricView::FillSymmetricPairsBottom() {
     for (int i = 0; i < pairs_; ++i)
         put(grdGrid1, i, 1,
-            source_->centreNumber() + square::centreColumnOffset(member_.dimension, order_ - 1 - i));
+            source_->centreNumber() +
+                square::centreColumnOffset(member_.dimension, order_ - 1 - i));
 }
 
 void SymmetricView::FillPairSums() {

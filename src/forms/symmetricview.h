@@ -2,11 +2,11 @@
 // sums, computed once when the view loads.
 #pragma once
 
-#include "flexgrid.h"
-#include "form.h"
-
 #include <QPointer>
 #include <QRect>
+
+#include "flexgrid.h"
+#include "form.h"
 
 class QLabel;
 class SquareForm;

@@ -14,9 +14,11 @@ QFont gulim(double points, bool bold = false, bool underline = false);
 QPushButton *commandButton(const QString &name, const QString &caption);
 
 // A label; its text starts at the top and wraps at the label's width.
-QLabel *label(const QString &name, const QString &caption, Qt::Alignment horizontal = Qt::AlignLeft);
+QLabel *label(const QString &name, const QString &caption,
+              Qt::Alignment horizontal = Qt::AlignLeft);
 
 // A single-line text box without a length limit.
-QLineEdit *textBox(const QString &name, const QString &text, Qt::Alignment horizontal = Qt::AlignLeft);
+QLineEdit *textBox(const QString &name, const QString &text,
+                   Qt::Alignment horizontal = Qt::AlignLeft);
 
 }  // namespace controls

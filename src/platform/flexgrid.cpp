@@ -1,8 +1,5 @@
 #include "flexgrid.h"
 
-#include "numbertext.h"
-#include "twips.h"
-
 #include <QAbstractTableModel>
 #include <QCoreApplication>
 #include <QGlyphRun>
@@ -12,13 +9,15 @@
 #include <QPainter>
 #include <QRawFont>
 #include <QScrollBar>
-#include <QStyleFactory>
 #include <QStaticText>
-
+#include <QStyleFactory>
 #include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
+
+#include "numbertext.h"
+#include "twips.h"
 
 namespace {
 
@@ -45,16 +44,29 @@ Qt::Alignment qtAlignment(int alignment, bool numeric) {
     Qt::Alignment h = Qt::AlignLeft;
     Qt::Alignment v = Qt::AlignVCenter;
     switch (alignment / 3) {
-        case 0: h = Qt::AlignLeft; break;
-        case 1: h = Qt::AlignHCenter; break;
-        case 2: h = Qt::AlignRight; break;
-        default: h = numeric ? Qt::AlignRight : Qt::AlignLeft; break;
+        case 0:
+            h = Qt::AlignLeft;
+            break;
+        case 1:
+            h = Qt::AlignHCenter;
+            break;
+        case 2:
+            h = Qt::AlignRight;
+            break;
+        default:
+            h = numeric ? Qt::AlignRight : Qt::AlignLeft;
+            break;
     }
     if (alignment < FlexGrid::General) {
         switch (alignment % 3) {
-            case 0: v = Qt::AlignTop; break;
-            case 2: v = Qt::AlignBottom; break;
-            default: break;
+            case 0:
+                v = Qt::AlignTop;
+                break;
+            case 2:
+                v = Qt::AlignBottom;
+                break;
+            default:
+                break;
         }
     }
     return h | v;
@@ -72,11 +84,18 @@ struct Run {
 class FlexGridModel : public QAbstractTableModel {
 public:
     FlexGridModel(int rows, int cols, QObject *parent)
-        : QAbstractTableModel(parent), rows_(rows), cols_(cols), cells_(std::size_t(rows * cols)),
+        : QAbstractTableModel(parent),
+          rows_(rows),
+          cols_(cols),
+          cells_(std::size_t(rows * cols)),
           wide_(std::size_t(rows * cols)) {}
 
-    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : rows_; }
-    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : cols_; }
+    int rowCount(const QModelIndex &parent = {}) const override {
+        return parent.isValid() ? 0 : rows_;
+    }
+    int columnCount(const QModelIndex &parent = {}) const override {
+        return parent.isValid() ? 0 : cols_;
+    }
 
     Qt::ItemFlags flags(const QModelIndex &index) const override {
         return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
@@ -88,14 +107,16 @@ public:
         const Cell &cell = cells_[std::size_t(i)];
         switch (role) {
             case Qt::DisplayRole:
-            case Qt::AccessibleTextRole: return text(i);
+            case Qt::AccessibleTextRole:
+                return text(i);
             case Qt::TextAlignmentRole:
                 return int(qtAlignment(cell.align, isNumeric(i)));
             case Qt::ForegroundRole:
                 return qAlpha(cell.fore) ? QVariant(QColor(cell.fore)) : QVariant();
             case Qt::BackgroundRole:
                 return qAlpha(cell.back) ? QVariant(QColor(cell.back)) : QVariant();
-            default: return {};
+            default:
+                return {};
         }
     }
 
@@ -137,8 +158,12 @@ public:
 };
 
 FlexGrid::FlexGrid(int rows, int cols, QWidget *parent)
-    : QAbstractScrollArea(parent), rows_(rows), cols_(cols), model_(new FlexGridModel(rows, cols, this)),
-      colTwips_(std::size_t(cols), kDefaultColTwips), rowTwips_(std::size_t(rows), 0) {
+    : QAbstractScrollArea(parent),
+      rows_(rows),
+      cols_(cols),
+      model_(new FlexGridModel(rows, cols, this)),
+      colTwips_(std::size_t(cols), kDefaultColTwips),
+      rowTwips_(std::size_t(rows), 0) {
     setFocusPolicy(Qt::StrongFocus);
     // The cells fill the control edge to edge, as the forms' measures assume.
     setFrameShape(QFrame::NoFrame);
@@ -161,8 +186,12 @@ FlexGrid::FlexGrid(int rows, int cols, QWidget *parent)
 
 FlexGrid::~FlexGrid() = default;
 
-int FlexGrid::rows() const { return rows_; }
-int FlexGrid::cols() const { return cols_; }
+int FlexGrid::rows() const {
+    return rows_;
+}
+int FlexGrid::cols() const {
+    return cols_;
+}
 
 void FlexGrid::setColWidth(int col, int twipsWidth) {
     colTwips_.at(std::size_t(col)) = twipsWidth;
@@ -182,7 +211,9 @@ int FlexGrid::defaultRowPixels() const {
     return fontMetrics().height() + 4;
 }
 
-int FlexGrid::colWidth(int col) const { return colTwips_.at(std::size_t(col)); }
+int FlexGrid::colWidth(int col) const {
+    return colTwips_.at(std::size_t(col));
+}
 
 int FlexGrid::rowHeight(int row) const {
     const int set = rowTwips_.at(std::size_t(row));
@@ -197,7 +228,8 @@ void FlexGrid::layoutCells() const {
     rowY_.resize(std::size_t(rows_ + 1));
     colX_[0] = rowY_[0] = 0;
     for (int c = 0; c < cols_; ++c)
-        colX_[std::size_t(c + 1)] = colX_[std::size_t(c)] + twips::toPixels(colTwips_[std::size_t(c)]);
+        colX_[std::size_t(c + 1)] =
+            colX_[std::size_t(c)] + twips::toPixels(colTwips_[std::size_t(c)]);
     for (int r = 0; r < rows_; ++r) {
         const int t = rowTwips_[std::size_t(r)];
         rowY_[std::size_t(r + 1)] = rowY_[std::size_t(r)] + (t ? twips::toPixels(t) : defaultRow);
@@ -215,7 +247,9 @@ void FlexGrid::updateScrollBars() {
     verticalScrollBar()->setSingleStep(rowY_.size() > 1 ? rowY_[1] : 1);
 }
 
-QAbstractItemModel *FlexGrid::model() const { return model_; }
+QAbstractItemModel *FlexGrid::model() const {
+    return model_;
+}
 
 QRect FlexGrid::cellRect(int row, int col) const {
     layoutCells();
@@ -276,10 +310,12 @@ void FlexGrid::setTextMatrix(int row, int col, std::string_view latin1) {
 void FlexGrid::setTextMatrix(int row, int col, QStringView text) {
     const int i = cellIndex(row, col);
     const bool ascii = text.size() <= qsizetype(std::tuple_size_v<decltype(Cell::ascii)>) &&
-                       std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80 && c.unicode() > 0; });
+                       std::all_of(text.begin(), text.end(),
+                                   [](QChar c) { return c.unicode() < 0x80 && c.unicode() > 0; });
     if (ascii) {
         std::array<char, 22> buf;
-        std::transform(text.begin(), text.end(), buf.begin(), [](QChar c) { return char(c.unicode()); });
+        std::transform(text.begin(), text.end(), buf.begin(),
+                       [](QChar c) { return char(c.unicode()); });
         model_->setAscii(i, std::string_view(buf.data(), std::size_t(text.size())));
     } else {
         model_->setWide(i, text.toString());
@@ -287,7 +323,9 @@ void FlexGrid::setTextMatrix(int row, int col, QStringView text) {
     scheduleFlush();
 }
 
-QString FlexGrid::textMatrix(int row, int col) const { return model_->text(cellIndex(row, col)); }
+QString FlexGrid::textMatrix(int row, int col) const {
+    return model_->text(cellIndex(row, col));
+}
 
 int FlexGrid::cellAlignment(int row, int col) const {
     return model_->cells_[std::size_t(cellIndex(row, col))].align;
@@ -340,7 +378,9 @@ void FlexGrid::resizeEvent(QResizeEvent *event) {
     updateScrollBars();
 }
 
-void FlexGrid::scrollContentsBy(int, int) { viewport()->update(); }
+void FlexGrid::scrollContentsBy(int, int) {
+    viewport()->update();
+}
 
 void FlexGrid::moveCurrent(int row, int col) {
     row = std::clamp(row, 0, rows_ - 1);
@@ -361,10 +401,14 @@ void FlexGrid::scrollToCell(int row, int col) {
     const QRect view = viewport()->rect();
     QScrollBar *h = horizontalScrollBar();
     QScrollBar *v = verticalScrollBar();
-    if (cell.left() < 0) h->setValue(h->value() + cell.left());
-    else if (cell.right() > view.right()) h->setValue(h->value() + std::min(cell.left(), cell.right() - view.right()));
-    if (cell.top() < 0) v->setValue(v->value() + cell.top());
-    else if (cell.bottom() > view.bottom()) v->setValue(v->value() + std::min(cell.top(), cell.bottom() - view.bottom()));
+    if (cell.left() < 0)
+        h->setValue(h->value() + cell.left());
+    else if (cell.right() > view.right())
+        h->setValue(h->value() + std::min(cell.left(), cell.right() - view.right()));
+    if (cell.top() < 0)
+        v->setValue(v->value() + cell.top());
+    else if (cell.bottom() > view.bottom())
+        v->setValue(v->value() + std::min(cell.top(), cell.bottom() - view.bottom()));
 }
 
 void FlexGrid::keyPressEvent(QKeyEvent *event) {
@@ -373,15 +417,33 @@ void FlexGrid::keyPressEvent(QKeyEvent *event) {
     // Rows that fit in the view, for paging.
     const int page = std::max(1, viewport()->height() / std::max(1, rowY_[1] - rowY_[0]) - 1);
     switch (event->key()) {
-        case Qt::Key_Left: moveCurrent(row_, col_ - 1); break;
-        case Qt::Key_Right: moveCurrent(row_, col_ + 1); break;
-        case Qt::Key_Up: moveCurrent(row_ - 1, col_); break;
-        case Qt::Key_Down: moveCurrent(row_ + 1, col_); break;
-        case Qt::Key_PageUp: moveCurrent(row_ - page, col_); break;
-        case Qt::Key_PageDown: moveCurrent(row_ + page, col_); break;
-        case Qt::Key_Home: moveCurrent(control ? 0 : row_, 0); break;
-        case Qt::Key_End: moveCurrent(control ? rows_ - 1 : row_, cols_ - 1); break;
-        default: QAbstractScrollArea::keyPressEvent(event); return;
+        case Qt::Key_Left:
+            moveCurrent(row_, col_ - 1);
+            break;
+        case Qt::Key_Right:
+            moveCurrent(row_, col_ + 1);
+            break;
+        case Qt::Key_Up:
+            moveCurrent(row_ - 1, col_);
+            break;
+        case Qt::Key_Down:
+            moveCurrent(row_ + 1, col_);
+            break;
+        case Qt::Key_PageUp:
+            moveCurrent(row_ - page, col_);
+            break;
+        case Qt::Key_PageDown:
+            moveCurrent(row_ + page, col_);
+            break;
+        case Qt::Key_Home:
+            moveCurrent(control ? 0 : row_, 0);
+            break;
+        case Qt::Key_End:
+            moveCurrent(control ? rows_ - 1 : row_, cols_ - 1);
+            break;
+        default:
+            QAbstractScrollArea::keyPressEvent(event);
+            return;
     }
     event->accept();
 }
@@ -466,10 +528,13 @@ void FlexGrid::paintEvent(QPaintEvent *event) {
     // threads by the raster engine, which costs more than it saves here.
     auto fill = [&painter](const QRect &rect, const QColor &colour) {
         for (int y = rect.top(); y <= rect.bottom(); y += kBand)
-            painter.fillRect(QRect(rect.left(), y, rect.width(), std::min(kBand, rect.bottom() + 1 - y)), colour);
+            painter.fillRect(
+                QRect(rect.left(), y, rect.width(), std::min(kBand, rect.bottom() + 1 - y)),
+                colour);
     };
     const QRect cellsArea = QRect(-dx, -dy, colX_.back(), rowY_.back());
-    for (const QRect &beyond : QRegion(dirty).subtracted(QRegion(cellsArea))) fill(beyond, kBeyondCells);
+    for (const QRect &beyond : QRegion(dirty).subtracted(QRegion(cellsArea)))
+        fill(beyond, kBeyondCells);
     if (!cellsArea.intersects(dirty) || c0 > c1 || r0 > r1) return;
 
     const QColor base = palette().color(QPalette::Base);
@@ -525,17 +590,22 @@ void FlexGrid::paintEvent(QPaintEvent *event) {
             qreal width = 0;
             for (int k = 0; drawable && k < cell.len; ++k) {
                 const int g = cell.ascii[std::size_t(k)] - ' ';
-                drawable = g >= 0 && g < int(glyphs.index.size()) && glyphs.index[std::size_t(g)] != 0;
+                drawable =
+                    g >= 0 && g < int(glyphs.index.size()) && glyphs.index[std::size_t(g)] != 0;
                 if (drawable) width += glyphs.advance[std::size_t(g)];
             }
             // Where a text of this size starts in the cell.
             auto origin = [&box, align](qreal w, qreal h) {
                 qreal x = box.left();
-                if (align & Qt::AlignRight) x = box.right() + 1 - w;
-                else if (align & Qt::AlignHCenter) x = box.left() + (box.width() - w) / 2;
+                if (align & Qt::AlignRight)
+                    x = box.right() + 1 - w;
+                else if (align & Qt::AlignHCenter)
+                    x = box.left() + (box.width() - w) / 2;
                 qreal y = box.top() + (box.height() - h) / 2;
-                if (align & Qt::AlignTop) y = box.top();
-                else if (align & Qt::AlignBottom) y = box.bottom() + 1 - h;
+                if (align & Qt::AlignTop)
+                    y = box.top();
+                else if (align & Qt::AlignBottom)
+                    y = box.bottom() + 1 - h;
                 return QPointF(std::round(x), std::round(y));
             };
             if (!drawable) {

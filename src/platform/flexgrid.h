@@ -7,7 +7,6 @@
 #include <QColor>
 #include <QHash>
 #include <QStaticText>
-
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -21,8 +20,16 @@ class FlexGrid : public QAbstractScrollArea {
 public:
     // Cell alignments; General puts numbers right and other texts left, vertically centred.
     enum Alignment {
-        LeftTop, LeftCenter, LeftBottom, CenterTop, CenterCenter, CenterBottom,
-        RightTop, RightCenter, RightBottom, General
+        LeftTop,
+        LeftCenter,
+        LeftBottom,
+        CenterTop,
+        CenterCenter,
+        CenterBottom,
+        RightTop,
+        RightCenter,
+        RightBottom,
+        General
     };
 
     FlexGrid(int rows, int cols, QWidget *parent = nullptr);

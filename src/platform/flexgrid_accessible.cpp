@@ -1,12 +1,11 @@
 // The grid as a screen reader sees it: a table whose cells have the texts the grid shows.
-#include "flexgrid.h"
-
 #include <QAbstractItemModel>
 #include <QAccessible>
 #include <QAccessibleTableInterface>
 #include <QAccessibleWidget>
-
 #include <map>
+
+#include "flexgrid.h"
 
 namespace {
 
@@ -18,13 +17,16 @@ public:
 
     bool isValid() const override { return grid_ && row_ < grid_->rows() && col_ < grid_->cols(); }
     QObject *object() const override { return nullptr; }
-    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(grid_); }
+    QAccessibleInterface *parent() const override {
+        return QAccessible::queryAccessibleInterface(grid_);
+    }
     QAccessibleInterface *child(int) const override { return nullptr; }
     QAccessibleInterface *childAt(int, int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }
     QString text(QAccessible::Text t) const override {
-        return t == QAccessible::Name || t == QAccessible::Value ? grid_->textMatrix(row_, col_) : QString();
+        return t == QAccessible::Name || t == QAccessible::Value ? grid_->textMatrix(row_, col_)
+                                                                 : QString();
     }
     void setText(QAccessible::Text, const QString &) override {}
     QRect rect() const override {
@@ -43,8 +45,9 @@ public:
         return s;
     }
     void *interface_cast(QAccessible::InterfaceType type) override {
-        return type == QAccessible::TableCellInterface ? static_cast<QAccessibleTableCellInterface *>(this)
-                                                       : nullptr;
+        return type == QAccessible::TableCellInterface
+                   ? static_cast<QAccessibleTableCellInterface *>(this)
+                   : nullptr;
     }
 
     bool isSelected() const override { return false; }
@@ -88,7 +91,8 @@ public:
         return index < 0 ? nullptr : cellAt(index / grid()->cols(), index % grid()->cols());
     }
     int indexOfChild(const QAccessibleInterface *child) const override {
-        const auto *cell = child ? const_cast<QAccessibleInterface *>(child)->tableCellInterface() : nullptr;
+        const auto *cell =
+            child ? const_cast<QAccessibleInterface *>(child)->tableCellInterface() : nullptr;
         return cell ? cell->rowIndex() * grid()->cols() + cell->columnIndex() : -1;
     }
     QAccessibleInterface *childAt(int x, int y) const override {
@@ -99,7 +103,8 @@ public:
         return grid()->hasFocus() ? cellAt(grid()->row(), grid()->col()) : nullptr;
     }
     void *interface_cast(QAccessible::InterfaceType type) override {
-        if (type == QAccessible::TableInterface) return static_cast<QAccessibleTableInterface *>(this);
+        if (type == QAccessible::TableInterface)
+            return static_cast<QAccessibleTableInterface *>(this);
         return QAccessibleWidget::interface_cast(type);
     }
 
@@ -145,7 +150,8 @@ void FlexGrid::installAccessibility() {
 void FlexGrid::notifyCurrentCell() {
     if (!QAccessible::isActive() || !hasFocus()) return;
     QAccessibleInterface *table = QAccessible::queryAccessibleInterface(this);
-    QAccessibleInterface *cell = table && table->tableInterface() ? table->tableInterface()->cellAt(row_, col_) : nullptr;
+    QAccessibleInterface *cell =
+        table && table->tableInterface() ? table->tableInterface()->cellAt(row_, col_) : nullptr;
     if (!cell) return;
     QAccessibleEvent focus(cell, QAccessible::Focus);
     QAccessible::updateAccessibility(&focus);

@@ -1,10 +1,10 @@
 #include "form.h"
 
-#include "twips.h"
-
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
+
+#include "twips.h"
 
 Form::Form(const QString &name) : QWidget(nullptr) {
     setObjectName(name);
@@ -12,7 +12,9 @@ Form::Form(const QString &name) : QWidget(nullptr) {
 }
 
 // Leaves the table of loaded forms while still a Form, before it is only a QWidget.
-Form::~Form() { Forms::instance().forget(objectName(), this); }
+Form::~Form() {
+    Forms::instance().forget(objectName(), this);
+}
 
 void Form::setClientArea(int left, int top, int width, int height) {
     setGeometry(twips::rect(left, top, width, height));
@@ -33,9 +35,12 @@ void Form::fitCaption(QLabel *label) {
     const int needed = label->fontMetrics().horizontalAdvance(label->text()) + 2;
     if (needed <= geometry.width()) return;
     const int extra = needed - geometry.width();
-    if (label->alignment() & Qt::AlignHCenter) geometry.adjust(-extra / 2, 0, extra - extra / 2, 0);
-    else if (label->alignment() & Qt::AlignRight) geometry.adjust(-extra, 0, 0, 0);
-    else geometry.adjust(0, 0, extra, 0);
+    if (label->alignment() & Qt::AlignHCenter)
+        geometry.adjust(-extra / 2, 0, extra - extra / 2, 0);
+    else if (label->alignment() & Qt::AlignRight)
+        geometry.adjust(-extra, 0, 0, 0);
+    else
+        geometry.adjust(0, 0, extra, 0);
     label->setGeometry(geometry);
 }
 
@@ -108,4 +113,6 @@ void Forms::end() {
     QCoreApplication::quit();
 }
 
-int Forms::loadedCount() const { return int(loaded_.size()); }
+int Forms::loadedCount() const {
+    return int(loaded_.size());
+}

@@ -1,12 +1,12 @@
 #include "help.h"
 
-#include "messagebox.h"
-
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
+
+#include "messagebox.h"
 
 namespace help {
 
@@ -26,9 +26,10 @@ QString locate(const QString &fileName) {
 void show(QWidget *owner, const QString &fileName) {
     const QString path = locate(fileName);
     if (!path.isEmpty() && QDesktopServices::openUrl(QUrl::fromLocalFile(path))) return;
-    const QString text = path.isEmpty()
-                             ? QStringLiteral("도움말 파일(%1)을 찾을 수 없습니다.").arg(fileName)
-                             : QStringLiteral("도움말 파일(%1)을 열 수 있는 프로그램이 없습니다.").arg(fileName);
+    const QString text =
+        path.isEmpty()
+            ? QStringLiteral("도움말 파일(%1)을 찾을 수 없습니다.").arg(fileName)
+            : QStringLiteral("도움말 파일(%1)을 열 수 있는 프로그램이 없습니다.").arg(fileName);
     messagebox::notify(owner, QStringLiteral("helpNotice"), text, QStringLiteral("도움말"));
 }
 

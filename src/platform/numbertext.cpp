@@ -16,16 +16,25 @@ char asciiOf(char16_t ch) {
     if (ch < 0x80) return char(ch);
     if (ch >= u'０' && ch <= u'９') return char('0' + (ch - u'０'));
     switch (ch) {
-        case u'＋': return '+';
-        case u'－': return '-';
-        case u'．': return '.';
-        case u'\u3000': return ' ';  // full-width space
-        default: return 0;
+        case u'＋':
+            return '+';
+        case u'－':
+            return '-';
+        case u'．':
+            return '.';
+        case u'\u3000':
+            return ' ';  // full-width space
+        default:
+            return 0;
     }
 }
 
-bool isSpace(char c) { return c == ' ' || c == '\t'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isSpace(char c) {
+    return c == ' ' || c == '\t';
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 }  // namespace
 

@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QStringView>
-
 #include <array>
 #include <cstdint>
 #include <exception>
@@ -58,7 +57,9 @@ private:
 // Throws ValueError(OutOfRange) for a value that is not finite.
 Text format(double value);
 
-inline QString toText(double value) { return format(value).toQString(); }
+inline QString toText(double value) {
+    return format(value).toQString();
+}
 
 // Nearest 32-bit integer, ties to even; throws ValueError(OutOfRange) outside the 32-bit range.
 std::int32_t toInt32(double value);

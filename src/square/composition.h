@@ -19,7 +19,9 @@ constexpr int orderOf(int dimension) {
     return n;
 }
 
-constexpr int centreOf(int dimension) { return (orderOf(dimension) - 1) / 2; }
+constexpr int centreOf(int dimension) {
+    return (orderOf(dimension) - 1) / 2;
+}
 
 // The composition rule: the least significant base-3 digits of row and column pick the Lo Shu
 // offset with the largest weight 9^(k-1); the most significant digits pick the one with weight 1.
@@ -70,10 +72,14 @@ public:
 private:
     static constexpr std::span<const int> cellsOf(int dimension) {
         switch (dimension) {
-            case 1: return detail::kTable1;
-            case 2: return detail::kTable2;
-            case 3: return detail::kTable3;
-            default: return detail::kTable4;
+            case 1:
+                return detail::kTable1;
+            case 2:
+                return detail::kTable2;
+            case 3:
+                return detail::kTable3;
+            default:
+                return detail::kTable4;
         }
     }
 

@@ -6,10 +6,13 @@
 namespace square {
 
 // The Lo Shu offsets taken modulo 9, one for each of the 3x3 coarse blocks of a square.
-inline constexpr std::array<std::array<int, 3>, 3> kResidueOffsets{{{8, 4, 6}, {7, 0, 2}, {3, 5, 1}}};
+inline constexpr std::array<std::array<int, 3>, 3> kResidueOffsets{
+    {{8, 4, 6}, {7, 0, 2}, {3, 5, 1}}};
 
 // Coarse blocks whose block row plus block column is even: the corners and the centre.
-constexpr bool isXBlock(int blockRow, int blockCol) { return (blockRow + blockCol) % 2 == 0; }
+constexpr bool isXBlock(int blockRow, int blockCol) {
+    return (blockRow + blockCol) % 2 == 0;
+}
 
 // Remainder of a 32-bit value on division by 9, in 0..8.
 constexpr int residueOf(int value) {
