@@ -18,6 +18,12 @@ if [ ! -d build/locales/de_DE.UTF-8 ] && command -v localedef >/dev/null; then
 fi
 export LOCPATH="$PWD/build/locales"
 
+stage "format"
+if ! clang-format --dry-run --Werror $(git ls-files '*.cpp' '*.h' 2>/dev/null || find src tests bench fuzz -name '*.cpp' -o -name '*.h'); then
+  echo "The code does not follow .clang-format: run clang-format -i on the files above." >&2
+  exit 1
+fi
+
 stage "optimised build"
 cmake --preset default -DVELTRIM_WERROR=ON -DVELTRIM_TESTS=ON >/dev/null
 cmake --build --preset default
