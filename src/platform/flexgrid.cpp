@@ -489,7 +489,8 @@ struct FlexGrid::Glyphs {
 
 const FlexGrid::Glyphs &FlexGrid::glyphsFor(const QFont &font) {
     // Every grid of the program draws in the same face; it is prepared once.
-    static std::map<QString, std::unique_ptr<Glyphs>> cache;
+    // Kept to the end of the process: fonts must not be released after the application is gone.
+    static auto &cache = *new std::map<QString, std::unique_ptr<Glyphs>>;
     std::unique_ptr<Glyphs> &glyphs = cache[font.key()];
     if (glyphs) return *glyphs;
     glyphs = std::make_unique<Glyphs>();
