@@ -234,6 +234,29 @@ TEST_F(FrameTest, ClosingOneOfSeveralWindowsKeepsRunningClosingTheLastEnds) {
     EXPECT_EQ(ended.count(), 1);
 }
 
+TEST_F(FrameTest, AViewClosedAndAskedForAtOnceOpensAfresh) {
+    openSquare(1);
+    click("Form1", "Command1");
+    Form *closed = form("frmMod1");
+    ASSERT_NE(closed, nullptr);
+    // The close box and the next press come before Qt has destroyed the closed window.
+    num("Form1")->setText("5");
+    closed->close();
+    control<QPushButton>("Form1", "Command1")->click();
+    settle();
+    EXPECT_EQ(openForms(), (QStringList{"Form1", "frmMod1"}));
+    EXPECT_EQ(grid("frmMod1")->textMatrix(1, 1), "5");
+}
+
+TEST_P(SquareFrameTest, ClickingAnywhereOnNumGivesItTheFocus) {
+    openSquare(dimension());
+    QLineEdit *box = num(name());
+    const QPoint topEdge(box->width() / 2, 1);
+    EXPECT_EQ(form(name())->childAt(box->mapTo(form(name()), topEdge)), box);
+    QTest::mouseClick(box, Qt::LeftButton, {}, topEdge);
+    EXPECT_TRUE(box->hasFocus());
+}
+
 TEST_F(FrameTest, ClosingTheOnlyWindowEnds) {
     for (int dimension = 0; dimension <= 4; ++dimension) {
         const QString name = dimension == 0 ? QStringLiteral("Veltrim") : squareName(dimension);

@@ -16,6 +16,11 @@ Form::~Form() {
     Forms::instance().forget(objectName(), this);
 }
 
+void Form::closeEvent(QCloseEvent *event) {
+    QWidget::closeEvent(event);
+    if (event->isAccepted()) Forms::instance().forget(objectName(), this);
+}
+
 void Form::setClientArea(int left, int top, int width, int height) {
     setGeometry(twips::rect(left, top, width, height));
 }
@@ -23,7 +28,11 @@ void Form::setClientArea(int left, int top, int width, int height) {
 void Form::placeWidget(QWidget *widget, int left, int top, int width, int height) {
     widget->setParent(this);
     widget->setGeometry(twips::rect(left, top, width, height));
-    if (auto *label = qobject_cast<QLabel *>(widget)) fitCaption(label);
+    if (auto *label = qobject_cast<QLabel *>(widget)) {
+        // Labels lie under the controls they overlap, which stay clickable.
+        label->lower();
+        fitCaption(label);
+    }
 }
 
 void Form::fitCaption(QLabel *label) {
@@ -73,6 +82,7 @@ Form *Forms::show(const QString &name, const std::function<Form *()> &create) {
         return form;
     }
     // Already open: bring the same window to the front.
+    form->setWindowState(form->windowState() & ~Qt::WindowMinimized);
     form->show();
     form->raise();
     form->activateWindow();

@@ -29,6 +29,8 @@ public:
 
 protected:
     friend class Forms;
+    // A form closed by the user is unloaded at once, though Qt destroys it a moment later.
+    void closeEvent(QCloseEvent *event) override;
     // Runs once per loading, before the window shows.
     virtual void load() {}
 
