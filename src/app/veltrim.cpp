@@ -21,14 +21,15 @@ Veltrim::Veltrim() : Form(QString::fromLatin1(kName)) {
     Command4 = place(commandButton("Command4", QStringLiteral("4차원")), 4560, 2280, 975, 855);
     Exit = place(commandButton("Exit", QStringLiteral("종료")), 2400, 3840, 975, 855);
     cmdHelp = place(commandButton("cmdHelp", QStringLiteral("도움말(F1)")), 4680, 120, 1095, 495);
-    Label1 = place(
+    // Fonts first: a caption is fitted to its label in the font it is drawn in.
+    Label1 =
         controls::label("Label1", QStringLiteral("원하시는 차원을 선택하신후 중앙수를 입력하세요"),
-                        Qt::AlignHCenter),
-        1320, 960, 3255, 495);
+                        Qt::AlignHCenter);
     Label1->setFont(controls::gulim(12));
-    Label2 = place(controls::label("Label2", QStringLiteral("낙서 마방진 1.0"), Qt::AlignHCenter),
-                   1680, 5280, 2535, 255);
+    place(Label1, 1320, 960, 3255, 495);
+    Label2 = controls::label("Label2", QStringLiteral("낙서 마방진 1.0"), Qt::AlignHCenter);
     Label2->setFont(controls::gulim(9, false, true));
+    place(Label2, 1680, 5280, 2535, 255);
 
     // The buttons keep the colour they were designed in.
     for (QPushButton *button : {Command1, Command2, Command3, Command4, Exit}) {
