@@ -1,6 +1,7 @@
 #include "flexgrid.h"
 
 #include <QAbstractTableModel>
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QGlyphRun>
 #include <QKeyEvent>
@@ -22,6 +23,7 @@
 namespace {
 
 constexpr int kDefaultColTwips = 960;
+constexpr int kDefaultRowTwips = 240;
 constexpr int kPadding = 1;  // pixels between a cell's edge and its text
 constexpr int kBand = 64;    // the tallest fill painted at once
 const QEvent::Type kFlushEvent = QEvent::Type(QEvent::registerEventType());
@@ -206,9 +208,8 @@ void FlexGrid::setRowHeight(int row, int twipsHeight) {
 }
 
 int FlexGrid::defaultRowPixels() const {
-    // A line of the cell font with room above and below and the grid line: 240 twips for the
-    // 9 pt face, the height the forms were drawn for.
-    return fontMetrics().height() + 4;
+    // The height the forms were drawn for, with whatever face stands in for the cell font.
+    return twips::toPixels(kDefaultRowTwips);
 }
 
 int FlexGrid::colWidth(int col) const {
@@ -353,6 +354,15 @@ void FlexGrid::flush() {
     flushPending_ = false;
     updateScrollBars();
     model_->announce(0, 0, rows_ - 1, cols_ - 1);
+    if (QAccessible::isActive()) {
+        QAccessibleTableModelChangeEvent changed(this,
+                                                 QAccessibleTableModelChangeEvent::DataChanged);
+        changed.setFirstRow(0);
+        changed.setLastRow(rows_ - 1);
+        changed.setFirstColumn(0);
+        changed.setLastColumn(cols_ - 1);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 bool FlexGrid::event(QEvent *event) {
@@ -391,7 +401,6 @@ void FlexGrid::moveCurrent(int row, int col) {
         col_ = col;
         viewport()->update(cellRect(row_, col_));
         notifyCurrentCell();
-        emit currentCellChanged(row_, col_);
     }
     scrollToCell(row_, col_);
 }

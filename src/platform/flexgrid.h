@@ -74,10 +74,6 @@ public:
     // itself when control returns to the event loop.
     void flush();
 
-signals:
-    // The user moved the current cell.
-    void currentCellChanged(int row, int col);
-
 protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
