@@ -4,7 +4,7 @@
 #include "cellformat.h"
 #include "square/composition.h"
 
-Form1::Form1() : SquareForm(QString::fromLatin1(kName), 1, 3) {
+Form1::Form1() : SquareForm(QString::fromLatin1(kName), 1) {
     setClientArea(1065, 2145, 9885, 5595);
     placeFrame({2461, 480}, {2040, 240, 1695, 285}, {1320, 1920, 3120, 3090}, {3473, 1080},
                {8640, 120});

@@ -4,7 +4,7 @@
 #include "cellformat.h"
 #include "square/composition.h"
 
-Form2::Form2() : SquareForm(QString::fromLatin1(kName), 2, 9) {
+Form2::Form2() : SquareForm(QString::fromLatin1(kName), 2) {
     setClientArea(1065, 1350, 9885, 6540);
     placeFrame({2025, 480}, {1560, 240, 1815, 285}, {480, 1680, 4020, 3480}, {3000, 960},
                {8640, 120});
@@ -53,19 +53,10 @@ void Form2::load() {
     }
     for (int r = 0; r < 9; ++r)
         for (int c = 0; c < 9; ++c) cellformat::align(grdGrid, r, c, FlexGrid::CenterCenter);
-    // The X blocks: rows 0-2 and 6-8 at columns 0-2 then 6-8, then the centre block.
-    for (int rowBand : {0, 6})
-        for (int r = rowBand; r < rowBand + 3; ++r)
-            for (int colBand : {0, 6})
-                for (int c = colBand; c < colBand + 3; ++c)
-                    cellformat::back(grdGrid, r, c, cellformat::kGrey);
-    for (int r = 3; r < 6; ++r)
-        for (int c = 3; c < 6; ++c) cellformat::back(grdGrid, r, c, cellformat::kGrey);
+    shadeXBlocks();
     runChecked([this] {
         FillSquare();
         ShowStatistics();
-        for (int r = 1; r < 9; r += 3)
-            for (int c = 1; c < 9; c += 3) cellformat::fore(grdGrid, r, c, cellformat::kBlue);
-        cellformat::fore(grdGrid, 4, 4, cellformat::kRed);
+        colourCentres(false);
     });
 }

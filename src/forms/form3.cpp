@@ -3,7 +3,7 @@
 #include "catalog.h"
 #include "cellformat.h"
 
-Form3::Form3() : SquareForm(QString::fromLatin1(kName), 3, 27) {
+Form3::Form3() : SquareForm(QString::fromLatin1(kName), 3) {
     setClientArea(60, 345, 11880, 8595);
     placeFrame({5513, 360}, {5040, 120, 1815, 285}, {120, 720, 11655, 7620}, {1920, 120},
                {10560, 120});
@@ -24,18 +24,7 @@ void Form3::load() {
     }
     runChecked([this] {
         FillSquare();
-        // The X blocks of 9x9 cells: the corner blocks row by row, then the centre block.
-        for (int rowBand : {0, 18})
-            for (int r = rowBand; r < rowBand + 9; ++r)
-                for (int colBand : {0, 18})
-                    for (int c = colBand; c < colBand + 9; ++c)
-                        cellformat::back(grdGrid, r, c, cellformat::kGrey);
-        for (int r = 9; r < 18; ++r)
-            for (int c = 9; c < 18; ++c) cellformat::back(grdGrid, r, c, cellformat::kGrey);
-        for (int r = 1; r < 27; r += 3)
-            for (int c = 1; c < 27; c += 3) cellformat::fore(grdGrid, r, c, cellformat::kBlue);
-        for (int r = 4; r < 27; r += 9)
-            for (int c = 4; c < 27; c += 9) cellformat::fore(grdGrid, r, c, cellformat::kPink);
-        cellformat::fore(grdGrid, 13, 13, cellformat::kRed);
+        shadeXBlocks();
+        colourCentres(true);
     });
 }

@@ -5,7 +5,7 @@
 #include "catalog.h"
 #include "cellformat.h"
 
-Form4::Form4() : SquareForm(QString::fromLatin1(kName), 4, 81) {
+Form4::Form4() : SquareForm(QString::fromLatin1(kName), 4) {
     setClientArea(60, 345, 11880, 8595);
     placeFrame({5513, 360}, {5040, 120, 1815, 285}, {120, 720, 11775, 7815}, {2040, 120},
                {10680, 120});
@@ -24,11 +24,7 @@ void Form4::load() {
     runChecked([this] {
         FillSquare();
         ShadeBlocks();
-        for (int r = 1; r < 81; r += 3)
-            for (int c = 1; c < 81; c += 3) cellformat::fore(grdGrid, r, c, cellformat::kBlue);
-        for (int r = 13; r < 81; r += 27)
-            for (int c = 13; c < 81; c += 27) cellformat::fore(grdGrid, r, c, cellformat::kPink);
-        cellformat::fore(grdGrid, 40, 40, cellformat::kRed);
+        colourCentres(true);
     });
 }
 

@@ -1,11 +1,12 @@
 #include "squareform.h"
 
 #include "catalog.h"
+#include "cellformat.h"
 #include "controls.h"
 #include "shell.h"
 #include "square/composition.h"
 
-SquareForm::SquareForm(const QString &name, int dimension, int gridRows)
+SquareForm::SquareForm(const QString &name, int dimension)
     : Form(name), dimension_(dimension), order_(square::orderOf(dimension)) {
     setWindowTitle(QStringLiteral("%1차원 Veltrim").arg(dimension));
     setWindowIcon(shell::programIcon());
@@ -13,7 +14,7 @@ SquareForm::SquareForm(const QString &name, int dimension, int gridRows)
     Label1 = controls::label("Label1", QStringLiteral("중앙수를 입력하세요"), Qt::AlignHCenter);
     Num = controls::textBox("Num", QStringLiteral("0"), Qt::AlignHCenter);
     Num->setAccessibleName(Label1->text());
-    grdGrid = new FlexGrid(gridRows, order_);
+    grdGrid = new FlexGrid(order_, order_);
     grdGrid->setObjectName("grdGrid");
     grdGrid->setAccessibleName(windowTitle());
     Exit = controls::commandButton("Exit", QStringLiteral("종료"));
@@ -149,6 +150,30 @@ void SquareForm::ShowStatistics() {
         statistic.label->setText(caption);
         fitCaption(statistic.label);
     }
+}
+
+void SquareForm::shadeXBlocks() {
+    const int side = order_ / 3;
+    for (int rowBand : {0, 2 * side})
+        for (int r = rowBand; r < rowBand + side; ++r)
+            for (int colBand : {0, 2 * side})
+                for (int c = colBand; c < colBand + side; ++c)
+                    cellformat::back(grdGrid, r, c, cellformat::kGrey);
+    for (int r = side; r < 2 * side; ++r)
+        for (int c = side; c < 2 * side; ++c) cellformat::back(grdGrid, r, c, cellformat::kGrey);
+}
+
+void SquareForm::colourCentres(bool largestBlocks) {
+    using namespace cellformat;
+    for (int r = 1; r < order_; r += 3)
+        for (int c = 1; c < order_; c += 3) fore(grdGrid, r, c, kBlue);
+    if (largestBlocks) {
+        const int side = order_ / 3;
+        for (int r = side / 2; r < order_; r += side)
+            for (int c = side / 2; c < order_; c += side) fore(grdGrid, r, c, kPink);
+    }
+    const int centre = square::centreOf(dimension_);
+    fore(grdGrid, centre, centre, kRed);
 }
 
 void SquareForm::runChecked(const std::function<void()> &steps) {

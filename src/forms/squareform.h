@@ -27,7 +27,7 @@ public:
     void markFailure(numtext::Failure failure);
 
 protected:
-    SquareForm(const QString &name, int dimension, int gridRows);
+    SquareForm(const QString &name, int dimension);
 
     // Frame controls at the form's own places (twips).
     void placeFrame(QPoint num, QRect label1, QRect grid, QPoint exit, QPoint help);
@@ -52,6 +52,15 @@ protected:
     // Sets the value labels in their order, each from a fresh reading of `Num`.
     void ShowStatistics();
     std::vector<Statistic> statistics_;
+
+    // Grey on the X blocks of a third of the side: the corner blocks row by row across both,
+    // then the centre block.
+    void shadeXBlocks();
+
+    // Text colours of the structure, each later colour replacing an earlier one: blue at the
+    // centres of the 3x3 blocks, then pink at the centres of the blocks of a third of the side
+    // when `largestBlocks`, then red at the centre cell.
+    void colourCentres(bool largestBlocks);
 
     // Writes every cell, row by row.
     void FillSquare();
