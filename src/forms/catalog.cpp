@@ -11,30 +11,28 @@
 namespace catalog {
 
 namespace {
-const char *const kSquareNames[] = {Form1::kName, Form2::kName, Form3::kName, Form4::kName};
+// The square form of each dimension: its name and how to make it.
+struct SquareKind {
+    const char *name;
+    Form *(*create)();
+};
+template <class F>
+Form *make() {
+    return new F;
 }
+const SquareKind kSquares[] = {{Form1::kName, make<Form1>},
+                               {Form2::kName, make<Form2>},
+                               {Form3::kName, make<Form3>},
+                               {Form4::kName, make<Form4>}};
+}  // namespace
 
 Form *showStartupForm() {
     return Forms::instance().show<Veltrim>(QString::fromLatin1(Veltrim::kName));
 }
 
 void showSquareForm(int dimension) {
-    switch (dimension) {
-        case 1:
-            Forms::instance().show<Form1>(QString::fromLatin1(Form1::kName));
-            break;
-        case 2:
-            Forms::instance().show<Form2>(QString::fromLatin1(Form2::kName));
-            break;
-        case 3:
-            Forms::instance().show<Form3>(QString::fromLatin1(Form3::kName));
-            break;
-        case 4:
-            Forms::instance().show<Form4>(QString::fromLatin1(Form4::kName));
-            break;
-        default:
-            break;
-    }
+    const SquareKind &kind = kSquares[dimension - 1];
+    Forms::instance().show(QString::fromLatin1(kind.name), kind.create);
 }
 
 void leaveFor(Form *from, int dimension) {
@@ -44,7 +42,7 @@ void leaveFor(Form *from, int dimension) {
 
 SquareForm *squareForm(int dimension) {
     return qobject_cast<SquareForm *>(
-        Forms::instance().find(QString::fromLatin1(kSquareNames[dimension - 1])));
+        Forms::instance().find(QString::fromLatin1(kSquares[dimension - 1].name)));
 }
 
 void showResidueTable(SquareForm *source) {
