@@ -309,19 +309,18 @@ void FlexGrid::setTextMatrix(int row, int col, std::string_view latin1) {
 }
 
 void FlexGrid::setTextMatrix(int row, int col, QStringView text) {
-    const int i = cellIndex(row, col);
-    const bool ascii = text.size() <= qsizetype(std::tuple_size_v<decltype(Cell::ascii)>) &&
+    decltype(Cell::ascii) buf;
+    const bool ascii = text.size() <= qsizetype(buf.size()) &&
                        std::all_of(text.begin(), text.end(),
                                    [](QChar c) { return c.unicode() < 0x80 && c.unicode() > 0; });
-    if (ascii) {
-        std::array<char, 22> buf;
-        std::transform(text.begin(), text.end(), buf.begin(),
-                       [](QChar c) { return char(c.unicode()); });
-        model_->setAscii(i, std::string_view(buf.data(), std::size_t(text.size())));
-    } else {
-        model_->setWide(i, text.toString());
+    if (!ascii) {
+        model_->setWide(cellIndex(row, col), text.toString());
+        scheduleFlush();
+        return;
     }
-    scheduleFlush();
+    std::transform(text.begin(), text.end(), buf.begin(),
+                   [](QChar c) { return char(c.unicode()); });
+    setTextMatrix(row, col, std::string_view(buf.data(), std::size_t(text.size())));
 }
 
 QString FlexGrid::textMatrix(int row, int col) const {
