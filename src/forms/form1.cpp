@@ -17,14 +17,14 @@ Form1::Form1() : SquareForm(QString::fromLatin1(kName), 1) {
     addSumsAndCentreColumn(4800);
     addLabel("Label9", QStringLiteral("중앙수를 중심으로한 대칭위치에 있는 대칭수"), 5520, 3360,
              3735);
-    statistics_.push_back({addLabel("lbl61", {}, 5520, 3720, 495), Statistic::Plus,
+    statistics_.push_back({addValueLabel("lbl61", 5520, 3720, 495), Statistic::Plus,
                            square::centreColumnOffset(1, 0)});
-    statistics_.push_back({addLabel("lbl62", {}, 6240, 3720, 495), Statistic::Plus,
+    statistics_.push_back({addValueLabel("lbl62", 6240, 3720, 495), Statistic::Plus,
                            square::centreColumnOffset(1, 2)});
     addLabel("Label17", QStringLiteral("합"), 5520, 4080, 255);
-    statistics_.push_back({addLabel("lbl71", {}, 5880, 4080, 735), Statistic::Doubled});
+    statistics_.push_back({addValueLabel("lbl71", 5880, 4080, 735), Statistic::Doubled});
     addLabel("Label18", QStringLiteral("평균"), 6720, 4080, 375);
-    statistics_.push_back({addLabel("lbl72", {}, 7200, 4080, 615), Statistic::AsTyped});
+    statistics_.push_back({addValueLabel("lbl72", 7200, 4080, 615), Statistic::AsTyped});
     addLabel("Label19", QStringLiteral("(중앙수와 동일)"), 7920, 4080, 1335);
 
     setTabOrder({Num, grdGrid, Exit, Command2, Command3, Command4, Command1, cmdHelp});

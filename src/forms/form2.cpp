@@ -31,15 +31,15 @@ Form2::Form2() : SquareForm(QString::fromLatin1(kName), 2) {
     for (int i = 0; i < 4; ++i) {
         const PairLine &pair = pairs[i];
         const int top = 3720 + 360 * i;
-        statistics_.push_back({addLabel(pair.upper, {}, 5640, top, 375), Statistic::Plus,
+        statistics_.push_back({addValueLabel(pair.upper, 5640, top, 375), Statistic::Plus,
                                square::centreColumnOffset(2, i)});
-        statistics_.push_back({addLabel(pair.lower, {}, 6120, top, 375), Statistic::Plus,
+        statistics_.push_back({addValueLabel(pair.lower, 6120, top, 375), Statistic::Plus,
                                square::centreColumnOffset(2, 8 - i)});
         addLabel(pair.sumCaption, QStringLiteral("합:"), 6600, top, 255);
-        statistics_.push_back({addLabel(pair.sum, {}, 6960, top, 375), Statistic::Doubled});
+        statistics_.push_back({addValueLabel(pair.sum, 6960, top, 375), Statistic::Doubled});
         addLabel(pair.averageCaption, QStringLiteral("평균:"), 7440, top, 495);
         statistics_.push_back(
-            {addLabel(pair.average, {}, 8040, top, i == 0 ? 495 : 375), Statistic::AsTyped});
+            {addValueLabel(pair.average, 8040, top, i == 0 ? 495 : 375), Statistic::AsTyped});
         addLabel(pair.same, QStringLiteral("(중앙수와 동일)"), 8520, top, 1335);
     }
 

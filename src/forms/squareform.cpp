@@ -57,7 +57,8 @@ void SquareForm::ShowHelp() {
 
 void SquareForm::NumChange() {
     if (Num->text().isEmpty()) return;
-    if (Num->text() == QLatin1String("-")) return;
+    // A lone minus, as typed or as a Korean input method types it in full width.
+    if (Num->text() == QLatin1String("-") || Num->text() == QStringLiteral("－")) return;
     runChecked([this] {
         FillSquare();
         ShowStatistics();
@@ -81,9 +82,14 @@ void SquareForm::FillRow(int row) {
     }
 }
 
-QLabel *SquareForm::addLabel(const char *name, const QString &caption, int left, int top, int width,
-                             Qt::Alignment alignment) {
-    return place(controls::label(name, caption, alignment), left, top, width, 255);
+QLabel *SquareForm::addLabel(const char *name, const QString &caption, int left, int top,
+                             int width) {
+    return place(controls::label(name, caption), left, top, width, 255);
+}
+
+FitLabel *SquareForm::addValueLabel(const char *name, int left, int top, int width,
+                                    Qt::Alignment alignment) {
+    return place(controls::valueLabel(name, alignment), left, top, width, 255);
 }
 
 void SquareForm::addSumsAndCentreColumn(int left) {
@@ -108,9 +114,10 @@ void SquareForm::addSumsAndCentreColumn(int left) {
     for (const SumLine &line : lines) {
         addLabel(line.caption, QString::fromUtf8(line.text), left, top, line.width);
         statistics_.push_back(
-            {addLabel(line.sum, {}, left + 1680, top, 615), Statistic::Times, line.factor});
+            {addValueLabel(line.sum, left + 1680, top, 615), Statistic::Times, line.factor});
         addLabel(line.averageCaption, average, left + 2400, top, 375);
-        averages.push_back({addLabel(line.average, {}, left + 2880, top, 495), Statistic::AsTyped});
+        averages.push_back(
+            {addValueLabel(line.average, left + 2880, top, 495), Statistic::AsTyped});
         addLabel(line.same, sameAsCentre, left + 3480, top, 1335);
         top += 360;
     }
@@ -121,7 +128,7 @@ void SquareForm::addSumsAndCentreColumn(int left) {
     for (int r = 0; r < order_; ++r) {
         const QByteArray name = "lbl5" + QByteArray::number(r + 1);
         statistics_.push_back(
-            {addLabel(name.constData(), {}, left, 3360 + 360 * r, 375, Qt::AlignRight),
+            {addValueLabel(name.constData(), left, 3360 + 360 * r, 375, Qt::AlignRight),
              Statistic::Plus, square::centreColumnOffset(dimension_, r)});
     }
 }
@@ -147,8 +154,7 @@ void SquareForm::ShowStatistics() {
                 caption = centreText();
                 break;
         }
-        statistic.label->setText(caption);
-        fitCaption(statistic.label);
+        statistic.label->setValue(caption);
     }
 }
 

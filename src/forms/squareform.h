@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "fitlabel.h"
 #include "flexgrid.h"
 #include "form.h"
 #include "numbertext.h"
@@ -40,12 +41,13 @@ protected:
 
     // A value label of the statistics, set from the text of `Num` alone.
     struct Statistic {
-        QLabel *label;
+        FitLabel *label;
         enum Kind { Times, Plus, Doubled, AsTyped } kind;
         int value = 0;  // the factor of Times, the offset of Plus
     };
-    QLabel *addLabel(const char *name, const QString &caption, int left, int top, int width,
-                     Qt::Alignment alignment = Qt::AlignLeft);
+    QLabel *addLabel(const char *name, const QString &caption, int left, int top, int width);
+    FitLabel *addValueLabel(const char *name, int left, int top, int width,
+                            Qt::Alignment alignment = Qt::AlignLeft);
     // The sums table (line and total sums with their averages) and under it the centre column,
     // their captions at `left`; the value labels join the statistics in the order they are set.
     void addSumsAndCentreColumn(int left);

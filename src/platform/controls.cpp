@@ -27,6 +27,13 @@ QLabel *label(const QString &name, const QString &caption, Qt::Alignment horizon
     return label;
 }
 
+FitLabel *valueLabel(const QString &name, Qt::Alignment horizontal) {
+    auto *label = new FitLabel;
+    label->setObjectName(name);
+    label->setAlignment(horizontal | Qt::AlignTop);
+    return label;
+}
+
 QLineEdit *textBox(const QString &name, const QString &text, Qt::Alignment horizontal) {
     auto *box = new QLineEdit;
     box->setObjectName(name);

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "fitlabel.h"
+
 namespace controls {
 
 QFont gulim(double points, bool bold = false, bool underline = false);
@@ -16,6 +18,9 @@ QPushButton *commandButton(const QString &name, const QString &caption);
 // A label; its text starts at the top and wraps at the label's width.
 QLabel *label(const QString &name, const QString &caption,
               Qt::Alignment horizontal = Qt::AlignLeft);
+
+// A one-line label for a value, set with FitLabel::setValue.
+FitLabel *valueLabel(const QString &name, Qt::Alignment horizontal = Qt::AlignLeft);
 
 // A single-line text box without a length limit.
 QLineEdit *textBox(const QString &name, const QString &text,

@@ -12,12 +12,15 @@
 #include <QScrollBar>
 #include <QStaticText>
 #include <QStyleFactory>
+#include <QToolTip>
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 
 #include "numbertext.h"
+#include "textfit.h"
 #include "twips.h"
 
 namespace {
@@ -74,9 +77,10 @@ Qt::Alignment qtAlignment(int alignment, bool numeric) {
     return h | v;
 }
 
-// Glyphs of one colour drawn together.
+// Glyphs of one colour and one width drawn together.
 struct Run {
     QRgb rgb;
+    int step;  // horizontal scale in steps of 1/textfit::kScaleSteps
     QList<quint32> glyphs;
     QList<QPointF> positions;
 };
@@ -124,13 +128,18 @@ public:
 
     QString text(int i) const {
         const Cell &cell = cells_[std::size_t(i)];
-        if (cell.len == Cell::kWide) return wide_[std::size_t(i)];
+        if (cell.len == Cell::kWide) return wide_[std::size_t(i)].text;
         return QString::fromLatin1(cell.ascii.data(), cell.len);
     }
 
     bool isNumeric(int i) const {
         const Cell &cell = cells_[std::size_t(i)];
-        if (cell.len == Cell::kWide) return numtext::parse(wide_[std::size_t(i)]).value.has_value();
+        if (cell.len == Cell::kWide) {
+            // Parsed once per put: a long typed text must not be parsed at every paint.
+            const Wide &wide = wide_[std::size_t(i)];
+            if (wide.numeric < 0) wide.numeric = numtext::parse(wide.text).value.has_value();
+            return wide.numeric > 0;
+        }
         if (cell.len == 0) return false;
         std::array<char16_t, 22> buf;
         std::copy_n(cell.ascii.begin(), cell.len, buf.begin());
@@ -139,14 +148,14 @@ public:
 
     void setAscii(int i, std::string_view text) {
         Cell &cell = cells_[std::size_t(i)];
-        if (cell.len == Cell::kWide) wide_[std::size_t(i)] = QString();
+        if (cell.len == Cell::kWide) wide_[std::size_t(i)] = Wide{};
         std::memcpy(cell.ascii.data(), text.data(), text.size());
         cell.len = std::uint8_t(text.size());
     }
 
     void setWide(int i, QString text) {
         cells_[std::size_t(i)].len = Cell::kWide;
-        wide_[std::size_t(i)] = std::move(text);
+        wide_[std::size_t(i)] = Wide{std::move(text), -1};
     }
 
     void announce(int top, int left, int bottom, int right) {
@@ -156,7 +165,12 @@ public:
     int rows_;
     int cols_;
     std::vector<Cell> cells_;
-    std::vector<QString> wide_;
+    // Texts that are not short ASCII, shared with whoever put them.
+    struct Wide {
+        QString text;
+        mutable std::int8_t numeric = -1;  // not yet known
+    };
+    std::vector<Wide> wide_;
 };
 
 FlexGrid::FlexGrid(int rows, int cols, QWidget *parent)
@@ -308,19 +322,34 @@ void FlexGrid::setTextMatrix(int row, int col, std::string_view latin1) {
     scheduleFlush();
 }
 
+namespace {
+bool isShortAscii(QStringView text) {
+    return text.size() <= qsizetype(std::tuple_size_v<decltype(Cell::ascii)>) &&
+           std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return c.unicode() < 0x80 && c.unicode() > 0; });
+}
+}  // namespace
+
 void FlexGrid::setTextMatrix(int row, int col, QStringView text) {
-    decltype(Cell::ascii) buf;
-    const bool ascii = text.size() <= qsizetype(buf.size()) &&
-                       std::all_of(text.begin(), text.end(),
-                                   [](QChar c) { return c.unicode() < 0x80 && c.unicode() > 0; });
-    if (!ascii) {
+    if (!isShortAscii(text)) {
         model_->setWide(cellIndex(row, col), text.toString());
         scheduleFlush();
         return;
     }
+    decltype(Cell::ascii) buf;
     std::transform(text.begin(), text.end(), buf.begin(),
                    [](QChar c) { return char(c.unicode()); });
     setTextMatrix(row, col, std::string_view(buf.data(), std::size_t(text.size())));
+}
+
+void FlexGrid::setTextMatrix(int row, int col, const QString &text) {
+    if (isShortAscii(text)) {
+        setTextMatrix(row, col, QStringView(text));
+        return;
+    }
+    // Shared, not copied: a view may put a very long typed text into many cells.
+    model_->setWide(cellIndex(row, col), text);
+    scheduleFlush();
 }
 
 QString FlexGrid::textMatrix(int row, int col) const {
@@ -489,6 +518,8 @@ const QStaticText &FlexGrid::staticText(const QString &text) const {
 // Glyphs of the printable ASCII characters, so number texts draw without text layout.
 struct FlexGrid::Glyphs {
     QRawFont font;
+    // The same face smoothed: condensed digits drawn crisp run into each other.
+    QRawFont condensed;
     std::array<quint32, 95> index{};
     std::array<qreal, 95> advance{};
     qreal ascent = 0;
@@ -503,6 +534,9 @@ const FlexGrid::Glyphs &FlexGrid::glyphsFor(const QFont &font) {
     if (glyphs) return *glyphs;
     glyphs = std::make_unique<Glyphs>();
     glyphs->font = QRawFont::fromFont(font);
+    QFont smooth = font;
+    smooth.setStyleStrategy(QFont::PreferAntialias);
+    glyphs->condensed = QRawFont::fromFont(smooth);
     QString printable;
     for (char c = ' '; c <= '~'; ++c) printable.append(QLatin1Char(c));
     const QList<quint32> indexes = glyphs->font.glyphIndexesForString(printable);
@@ -514,6 +548,67 @@ const FlexGrid::Glyphs &FlexGrid::glyphsFor(const QFont &font) {
     glyphs->ascent = glyphs->font.ascent();
     glyphs->descent = glyphs->font.descent();
     return *glyphs;
+}
+
+QRect FlexGrid::textBox(const QRect &cell) {
+    return QRect(cell.x() + kPadding, cell.y(), cell.width() - 2 * kPadding - 1, cell.height() - 1);
+}
+
+Qt::Alignment FlexGrid::cellQtAlignment(int i) const {
+    const int align = model_->cells_[std::size_t(i)].align;
+    return qtAlignment(align, align == General && model_->isNumeric(i));
+}
+
+qreal FlexGrid::textWidth(int i, bool *glyphRun) const {
+    const Cell &cell = model_->cells_[std::size_t(i)];
+    const Glyphs &glyphs = *glyphs_;
+    if (cell.len != Cell::kWide) {
+        qreal width = 0;
+        bool drawable = true;
+        for (int k = 0; drawable && k < cell.len; ++k) {
+            const int g = cell.ascii[std::size_t(k)] - ' ';
+            drawable = g >= 0 && g < int(glyphs.index.size()) && glyphs.index[std::size_t(g)] != 0;
+            if (drawable) width += glyphs.advance[std::size_t(g)];
+        }
+        if (drawable) {
+            *glyphRun = true;
+            return width;
+        }
+    }
+    *glyphRun = false;
+    const QString text = model_->text(i);
+    // Far wider than any cell: laying it out would cost without showing anything more.
+    if (text.size() > textfit::kMeasureLimit) return std::numeric_limits<qreal>::infinity();
+    return staticText(text).size().width();
+}
+
+textfit::Placement FlexGrid::cellPlacement(int row, int col) const {
+    const int i = cellIndex(row, col);
+    const QRect box = textBox(cellRect(row, col));
+    bool glyphRun = false;
+    return textfit::place(textWidth(i, &glyphRun), box.left(), box.width(), cellQtAlignment(i),
+                          glyphs_->advance[std::size_t(textfit::kMark - ' ')]);
+}
+
+QString FlexGrid::cellToolTip(int row, int col) const {
+    if (model_->cells_[std::size_t(cellIndex(row, col))].len == 0) return {};
+    if (cellPlacement(row, col).fit == textfit::Fit::Normal) return {};
+    return textMatrix(row, col);
+}
+
+bool FlexGrid::viewportEvent(QEvent *event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QPoint cell = cellAt(help->pos());
+        const QString text = cell.x() >= 0 ? cellToolTip(cell.y(), cell.x()) : QString();
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), textfit::toolTipText(text), viewport(),
+                               cellRect(cell.y(), cell.x()));
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
 }
 
 void FlexGrid::paintEvent(QPaintEvent *event) {
@@ -564,20 +659,25 @@ void FlexGrid::paintEvent(QPaintEvent *event) {
         }
     }
 
-    // Texts. ASCII texts go into one glyph run per colour; the rest are laid out by QPainter.
+    // Texts. ASCII texts go into one glyph run per colour and width; the rest are laid out once.
+    const qreal markAdvance = glyphs.advance[std::size_t(textfit::kMark - ' ')];
+    const quint32 markGlyph = glyphs.index[std::size_t(textfit::kMark - ' ')];
     auto drawRun = [&glyphs](QPainter &p, const Run &run) {
         QGlyphRun glyphRun;
-        glyphRun.setRawFont(glyphs.font);
+        glyphRun.setRawFont(run.step == textfit::kScaleSteps ? glyphs.font : glyphs.condensed);
         glyphRun.setGlyphIndexes(run.glyphs);
         glyphRun.setPositions(run.positions);
         p.setPen(QColor(run.rgb));
+        if (run.step != textfit::kScaleSteps)
+            p.setTransform(QTransform::fromScale(qreal(run.step) / textfit::kScaleSteps, 1));
         p.drawGlyphRun(QPointF(0, 0), glyphRun);
+        if (run.step != textfit::kScaleSteps) p.resetTransform();
     };
-    QVarLengthArray<Run, 4> runs;
-    auto runFor = [&](QRgb rgb) -> Run & {
+    QVarLengthArray<Run, 8> runs;
+    auto runFor = [&](QRgb rgb, int step) -> Run & {
         for (Run &run : runs)
-            if (run.rgb == rgb) return run;
-        runs.append(Run{rgb, {}, {}});
+            if (run.rgb == rgb && run.step == step) return run;
+        runs.append(Run{rgb, step, {}, {}});
         return runs.back();
     };
     const qreal textHeight = glyphs.ascent + glyphs.descent;
@@ -590,67 +690,57 @@ void FlexGrid::paintEvent(QPaintEvent *event) {
             if (cell.len == 0) continue;
             const int x = colX_[std::size_t(c)] - dx;
             const int w = colX_[std::size_t(c + 1)] - colX_[std::size_t(c)];
-            const QRect box(x + kPadding, y, w - 2 * kPadding - 1, h - 1);
+            const QRect box = textBox(QRect(x, y, w, h));
             const QRgb rgb = qAlpha(cell.fore) ? cell.fore : defaultText;
-            const Qt::Alignment align =
-                qtAlignment(cell.align, cell.align == General && model_->isNumeric(i));
-
-            bool drawable = cell.len != Cell::kWide;
-            qreal width = 0;
-            for (int k = 0; drawable && k < cell.len; ++k) {
-                const int g = cell.ascii[std::size_t(k)] - ' ';
-                drawable =
-                    g >= 0 && g < int(glyphs.index.size()) && glyphs.index[std::size_t(g)] != 0;
-                if (drawable) width += glyphs.advance[std::size_t(g)];
-            }
-            // Where a text of this size starts in the cell.
-            auto origin = [&box, align](qreal w, qreal h) {
-                qreal x = box.left();
-                if (align & Qt::AlignRight)
-                    x = box.right() + 1 - w;
-                else if (align & Qt::AlignHCenter)
-                    x = box.left() + (box.width() - w) / 2;
-                qreal y = box.top() + (box.height() - h) / 2;
+            const Qt::Alignment align = cellQtAlignment(i);
+            bool glyphRun = false;
+            const qreal width = textWidth(i, &glyphRun);
+            const textfit::Placement place =
+                textfit::place(width, box.left(), box.width(), align, markAdvance);
+            // Where a text of this height starts in the cell.
+            auto topFor = [&box, align](qreal height) {
+                qreal top = box.top() + (box.height() - height) / 2;
                 if (align & Qt::AlignTop)
-                    y = box.top();
+                    top = box.top();
                 else if (align & Qt::AlignBottom)
-                    y = box.bottom() + 1 - h;
-                return QPointF(std::round(x), std::round(y));
+                    top = box.bottom() + 1 - height;
+                return std::round(top);
             };
-            if (!drawable) {
-                // Other texts are laid out once and kept; clipped at the cell's edge, never elided.
-                const QStaticText &laidOut = staticText(model_->text(i));
-                const QSizeF size = laidOut.size();
-                const bool clip = size.width() > box.width() || size.height() > box.height();
-                if (clip) {
-                    painter.save();
-                    painter.setClipRect(box);
+            const qreal left = std::round(place.x);
+            if (place.fit == textfit::Fit::Mark) {
+                Run &run = runFor(rgb, textfit::kScaleSteps);
+                const qreal baseline = std::round(topFor(textHeight) + glyphs.ascent);
+                for (int k = 0; k < place.marks; ++k) {
+                    run.glyphs.append(markGlyph);
+                    run.positions.append(QPointF(left + k * markAdvance, baseline));
                 }
-                painter.setPen(QColor(rgb));
-                painter.drawStaticText(origin(size.width(), size.height()), laidOut);
-                if (clip) painter.restore();
                 continue;
             }
-            const QPointF start = origin(width, textHeight);
-            const qreal left = start.x();
-            const qreal top = start.y();
-            const qreal baseline = std::round(top + glyphs.ascent);
-            // A text wider than its cell is drawn on its own, clipped at the cell's edge.
-            Run clippedRun{rgb, {}, {}};
-            const bool fits = width <= box.width();
-            Run &run = fits ? runFor(rgb) : clippedRun;
-            qreal pen = std::round(left);
+            if (!glyphRun) {
+                const QStaticText &laidOut = staticText(model_->text(i));
+                const qreal top = topFor(laidOut.size().height());
+                const bool clip = laidOut.size().height() > box.height();
+                painter.save();
+                if (clip) painter.setClipRect(box);
+                painter.setPen(QColor(rgb));
+                painter.translate(left, top);
+                painter.scale(place.scale, 1);
+                painter.drawStaticText(QPointF(0, 0), laidOut);
+                painter.restore();
+                continue;
+            }
+            const int step = place.fit == textfit::Fit::Normal
+                                 ? textfit::kScaleSteps
+                                 : int(std::lround(place.scale * textfit::kScaleSteps));
+            Run &run = runFor(rgb, step);
+            const qreal baseline = std::round(topFor(textHeight) + glyphs.ascent);
+            // Positions in the run's own, condensed, coordinates.
+            qreal pen = left / place.scale;
             for (int k = 0; k < cell.len; ++k) {
                 const int g = cell.ascii[std::size_t(k)] - ' ';
                 run.glyphs.append(glyphs.index[std::size_t(g)]);
                 run.positions.append(QPointF(pen, baseline));
                 pen += glyphs.advance[std::size_t(g)];
-            }
-            if (!fits) {
-                painter.save();
-                painter.setClipRect(box);
-                drawRun(painter, clippedRun);
-                painter.restore();
             }
         }
     }

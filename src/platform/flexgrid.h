@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "textfit.h"
+
 class QAbstractItemModel;
 class FlexGridModel;
 
@@ -54,6 +56,7 @@ public:
     void setCellBackColor(QRgb rgb);
 
     void setTextMatrix(int row, int col, QStringView text);
+    void setTextMatrix(int row, int col, const QString &text);
     void setTextMatrix(int row, int col, std::string_view latin1);
     QString textMatrix(int row, int col) const;
 
@@ -70,12 +73,19 @@ public:
     QRect cellRect(int row, int col) const;
     QPoint cellAt(QPoint viewportPoint) const;
 
+    // How the text of cell (row, col) is drawn: as it is, narrower, or as the overflow mark; in
+    // viewport pixels.
+    textfit::Placement cellPlacement(int row, int col) const;
+    // The whole text of a cell that is not drawn at its normal width, or an empty text.
+    QString cellToolTip(int row, int col) const;
+
     // Tells the screen and the model's observers what was put since the last batch. Runs by
     // itself when control returns to the event loop.
     void flush();
 
 protected:
     bool event(QEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -90,6 +100,12 @@ private:
     static const Glyphs &glyphsFor(const QFont &font);
 
     const QStaticText &staticText(const QString &text) const;
+    // Where a cell's text may stand within the cell's rectangle.
+    static QRect textBox(const QRect &cell);
+    Qt::Alignment cellQtAlignment(int i) const;
+    // The normal width of a cell's text; `glyphRun` tells whether it draws from the prepared
+    // glyphs. Texts too long to fit any cell are not measured and read as infinitely wide.
+    qreal textWidth(int i, bool *glyphRun) const;
     int defaultRowPixels() const;
     void scheduleFlush();
     // Cell edges in pixels, recomputed after sizes change.

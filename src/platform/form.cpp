@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 
+#include "fitlabel.h"
 #include "twips.h"
 
 Form::Form(const QString &name) : QWidget(nullptr) {
@@ -31,7 +32,10 @@ void Form::placeWidget(QWidget *widget, int left, int top, int width, int height
     if (auto *label = qobject_cast<QLabel *>(widget)) {
         // Labels lie under the controls they overlap, which stay clickable.
         label->lower();
-        fitCaption(label);
+        if (auto *value = qobject_cast<FitLabel *>(label))
+            value->setDesignedGeometry(label->geometry());
+        else
+            fitCaption(label);
     }
 }
 

@@ -34,7 +34,7 @@ protected:
     // Runs once per loading, before the window shows.
     virtual void load() {}
 
-    // Widens a one-line label about its alignment until its caption reads whole; never narrows.
+    // Widens a one-line caption about its alignment until it reads whole; never narrows.
     static void fitCaption(QLabel *label);
 
     // Chains the focus through `order`; the first control takes the focus when the form opens.
