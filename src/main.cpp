@@ -10,6 +10,7 @@ int main(int argc, char *argv[]) {
     // to another.
     QApplication::setQuitOnLastWindowClosed(false);
     shell::installFonts();
+    shell::installTranslations();
     catalog::showStartupForm();
     return QApplication::exec();
 }

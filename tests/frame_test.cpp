@@ -1,10 +1,13 @@
 // What every square form shares: the guard on `Num`, the failure mark, switching dimension,
 // closing windows, help and the exit question.
+#include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -13,6 +16,7 @@
 #include <QUrl>
 #include <QWindow>
 #include <algorithm>
+#include <memory>
 #include <ostream>
 
 #include "help.h"
@@ -57,6 +61,15 @@ QColor numBackground(const QString &formName) {
 
 const QColor kMarked(255, 220, 220);
 
+// Types what an input method sends, key events carrying text that no key code names.
+void typeWide(QWidget *target, const QString &text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &press);
+    }
+    settle();
+}
+
 // The user comes back to `window` from the notice, which took the activation when it showed.
 void backTo(QWidget *window) {
     window->activateWindow();
@@ -95,6 +108,53 @@ TEST_P(SquareFrameTest, EmptyAndLoneMinusAreSkipped) {
     settle();
     EXPECT_EQ(centreCell(dimension()), "-5");
     EXPECT_EQ(grid(name())->textMatrix(0, 0), QString::number(-5 + cornerOffset[dimension() - 1]));
+
+    // A Korean input method in full-width mode types the minus as "－" first.
+    const QStringList minusFive = allTexts(grid(name()));
+    typeNum(name(), "");
+    typeWide(num(name()), "－");
+    EXPECT_EQ(num(name())->text(), "－");
+    EXPECT_EQ(allTexts(grid(name())), minusFive);
+    EXPECT_FALSE(isMarked(name()));
+    typeWide(num(name()), "７");
+    EXPECT_EQ(centreCell(dimension()), "-7");
+    EXPECT_FALSE(isMarked(name()));
+}
+
+TEST_P(SquareFrameTest, AViewOfALoneMinusFailsAtItsFirstValue) {
+    openSquare(dimension());
+    for (const char *minus : {"-", "－"}) {
+        SCOPED_TRACE(minus);
+        typeNum(name(), "1");  // a rebuild that succeeds clears an earlier mark
+        typeNum(name(), "");
+        typeWide(num(name()), QString::fromUtf8(minus));
+        EXPECT_FALSE(isMarked(name()));
+        click(name(), dimension() == 1   ? "Command1"
+                      : dimension() == 2 ? "Command2"
+                                         : "Command5");  // the residue table
+        const QString table = QStringLiteral("frmMod%1").arg(dimension());
+        ASSERT_NE(form(table), nullptr);
+        EXPECT_EQ(grid(table)->textMatrix(0, 0), "");
+        EXPECT_TRUE(isMarked(name()));
+        EXPECT_EQ(num(name())->toolTip(), "숫자가 아닙니다");
+        form(table)->close();
+        settle();
+    }
+}
+
+TEST_F(FormsTest, QtsOwnTextsAreKorean) {
+    if (QCoreApplication::translate("QLineEdit", "&Undo") == "&Undo")
+        GTEST_SKIP() << "Qt's Korean translation (qt6-translations-l10n) is not installed";
+    openSquare(1);
+    std::unique_ptr<QMenu> menu(num("Form1")->createStandardContextMenu());
+    QStringList texts;
+    for (QAction *action : menu->actions())
+        if (!action->isSeparator()) texts << action->text();
+    ASSERT_FALSE(texts.isEmpty());
+    for (const QString &text : texts)
+        EXPECT_TRUE(std::any_of(text.begin(), text.end(), [](QChar c) {
+            return c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3;
+        })) << text.toStdString();
 }
 
 TEST_P(SquareFrameTest, TextsThatDoNotConvertFailAndMarkNum) {
@@ -316,6 +376,7 @@ TEST_P(HelpTest, MissingHelpFileShowsOneNoticeAndTheProgramGoesOn) {
     EXPECT_TRUE(std::any_of(text.begin(), text.end(), [](QChar c) {
         return c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3;
     })) << "the notice is in Korean";
+    EXPECT_EQ(notice->button(QMessageBox::Ok)->text(), "확인");
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(ended.count(), 0);
     EXPECT_EQ(form(name), owner);

@@ -9,5 +9,6 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     shell::installFonts();
+    shell::installTranslations();
     return RUN_ALL_TESTS();
 }

@@ -22,6 +22,7 @@ struct Question {
     QString text, title;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
+    QString yesText, noText;
 };
 
 // Answers the next modal question, noting what it asked.
@@ -29,7 +30,13 @@ void answerExit(bool yes, Question *seen) {
     QTimer::singleShot(0, [yes, seen] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box) return;
-        *seen = {true, box->text(), box->windowTitle(), box->icon(), box->standardButtons()};
+        *seen = {true,
+                 box->text(),
+                 box->windowTitle(),
+                 box->icon(),
+                 box->standardButtons(),
+                 box->button(QMessageBox::Yes)->text(),
+                 box->button(QMessageBox::No)->text()};
         box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
     });
 }
@@ -40,6 +47,8 @@ void expectExitQuestion(const Question &q) {
     EXPECT_EQ(q.title, "종료확인");
     EXPECT_EQ(q.icon, QMessageBox::Question);
     EXPECT_EQ(q.buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(q.yesText, "예");
+    EXPECT_EQ(q.noText, "아니요");
 }
 
 class StartupTest : public FormsTest {};

@@ -4,9 +4,12 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPainter>
 #include <QPixmap>
 #include <QShortcut>
+#include <QTranslator>
 
 #include "form.h"
 #include "help.h"
@@ -28,6 +31,15 @@ void installFonts() {
     QFont::insertSubstitutions(QStringLiteral("굴림"), installed);
     // The forms' default font, as on a Korean desktop.
     QApplication::setFont(QFont(QStringLiteral("굴림"), 9));
+}
+
+void installTranslations() {
+    auto *qtKorean = new QTranslator(qApp);
+    if (qtKorean->load(QLocale(QLocale::Korean, QLocale::SouthKorea), QStringLiteral("qtbase"),
+                       QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qtKorean);
+    else
+        delete qtKorean;
 }
 
 QIcon programIcon() {

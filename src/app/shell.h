@@ -14,6 +14,10 @@ inline const QString kHelpFile = QStringLiteral("orvane.chm");
 // Draws the forms' "굴림" in the Korean face that is installed.
 void installFonts();
 
+// Qt's own texts (buttons of its boxes, the text box's context menu) in Korean, where Qt's
+// Korean translation is installed.
+void installTranslations();
+
 QIcon programIcon();
 
 // Opens the help file for `form`.
