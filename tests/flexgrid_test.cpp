@@ -136,7 +136,7 @@ TEST_F(FlexGridTest, ScreenReaderReadsEveryCellAlsoOutOfView) {
     EXPECT_EQ(cell->text(QAccessible::Name), "3280");
 }
 
-TEST_F(FlexGridTest, DrawsTextInsideItsCellAndClipsWhatDoesNotFit) {
+TEST_F(FlexGridTest, DrawsTextInsideItsCellNeverIntoItsNeighbours) {
     grid.setTextMatrix(0, 0, std::string_view("12"));
     grid.setTextMatrix(1, 1, std::string_view("123456789012345"));
     grid.setTextMatrix(2, 2, QStringLiteral("가나다라마바사아자차"));
@@ -146,7 +146,10 @@ TEST_F(FlexGridTest, DrawsTextInsideItsCellAndClipsWhatDoesNotFit) {
     const QImage image = grid.viewport()->grab().toImage();
 
     EXPECT_GT(inkIn(image, QRect(1, 1, 37, 17)), 10) << "a short number shows";
-    // The overflowing texts leave their neighbours untouched.
+    // Texts too wide for their cell, drawn as the mark, leave their neighbours untouched.
+    EXPECT_EQ(grid.cellPlacement(1, 1).fit, textfit::Fit::Mark);
+    EXPECT_EQ(grid.cellPlacement(2, 2).fit, textfit::Fit::Mark);
+    EXPECT_EQ(grid.cellToolTip(2, 2), "가나다라마바사아자차");
     EXPECT_GT(inkIn(image, QRect(41, 21, 37, 17)), 10);
     EXPECT_EQ(inkIn(image, QRect(1, 21, 37, 17)), 0);
     EXPECT_EQ(inkIn(image, QRect(81, 21, 37, 17)), 0);
