@@ -63,20 +63,28 @@ void floor(benchmark::State &state) {
     }
 }
 
-void keystroke(benchmark::State &state, int dimension) {
+// Centres with a fraction: most cells of the 81x81 square are too wide and drawn narrower.
+const QString kTypedFraction[] = {QStringLiteral("-2.5"), QStringLiteral("-2.25"),
+                                  QStringLiteral("-3.5"), QStringLiteral("1.75")};
+
+template <std::size_t N>
+void keystroke(benchmark::State &state, int dimension, const QString (&typed)[N]) {
     SquareForm *form = openSquare(dimension);
     QLineEdit *num = numOf(form);
     FlexGrid *grid = gridOf(form);
     std::size_t k = 0;
     for (auto _ : state) {
-        num->setText(kTyped[k++ % std::size(kTyped)]);
+        num->setText(typed[k++ % N]);
         grid->viewport()->repaint();
     }
     settle();
 }
 
 void keystroke81(benchmark::State &state) {
-    keystroke(state, 4);
+    keystroke(state, 4, kTyped);
+}
+void keystroke81frac(benchmark::State &state) {
+    keystroke(state, 4, kTypedFraction);
 }
 // The two halves of a keystroke.
 void paint81(benchmark::State &state) {
@@ -91,7 +99,7 @@ void rewrite81(benchmark::State &state) {
 BENCHMARK(paint81)->Unit(benchmark::kMicrosecond);
 BENCHMARK(rewrite81)->Unit(benchmark::kMicrosecond);
 void keystroke27(benchmark::State &state) {
-    keystroke(state, 3);
+    keystroke(state, 3, kTyped);
 }
 
 // The window's first exposure, which paints all of it, and the grids' first announcements.
@@ -151,6 +159,7 @@ public:
 
 BENCHMARK(floor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(keystroke81)->Unit(benchmark::kMicrosecond);
+BENCHMARK(keystroke81frac)->Unit(benchmark::kMicrosecond);
 BENCHMARK(keystroke27)->Unit(benchmark::kMicrosecond);
 BENCHMARK(load81)->Unit(benchmark::kMicrosecond);
 BENCHMARK(loadMod81)->Unit(benchmark::kMicrosecond);
@@ -176,14 +185,16 @@ int main(int argc, char **argv) {
 
     const auto base = reporter.medians.find("floor");
     if (base == reporter.medians.end()) return 0;
-    std::printf("\n%-14s %12s %8s %8s\n", "benchmark", "median (us)", "ratio", "goal");
-    for (const char *name : {"floor", "keystroke81", "rewrite81", "paint81", "keystroke27",
-                             "load81", "loadMod81", "loadMedian81"}) {
+    std::printf("\n%-16s %12s %8s %8s\n", "benchmark", "median (us)", "ratio", "goal");
+    for (const char *name : {"floor", "keystroke81", "keystroke81frac", "rewrite81", "paint81",
+                             "keystroke27", "load81", "loadMod81", "loadMedian81"}) {
         const auto it = reporter.medians.find(name);
         if (it == reporter.medians.end()) continue;
         const std::string n = name;
-        const char *goal = n == "keystroke81" ? "<= 3" : n.rfind("load", 0) == 0 ? "<= 4" : "";
-        std::printf("%-14s %12.1f %8.2f %8s\n", name, it->second, it->second / base->second, goal);
+        const char *goal = n.rfind("keystroke81", 0) == 0 ? "<= 3"
+                           : n.rfind("load", 0) == 0      ? "<= 4"
+                                                          : "";
+        std::printf("%-16s %12.1f %8.2f %8s\n", name, it->second, it->second / base->second, goal);
     }
     return 0;
 }
