@@ -45,8 +45,15 @@ std::optional<Failure> failureOf(auto &&call) {
     return std::nullopt;
 }
 
+// A text as a failure shows it: long ones by their ends and length.
+std::string shown(const QString &text) {
+    if (text.size() <= 80) return text.toStdString();
+    return (text.left(30) + QStringLiteral("...(%1 chars)...").arg(text.size()) + text.right(30))
+        .toStdString();
+}
+
 void expectParses(const ParseCase &t) {
-    SCOPED_TRACE("text \"" + t.text.toStdString() + "\"");
+    SCOPED_TRACE("text \"" + shown(t.text) + "\"");
     const Parsed parsed = parse(t.text);
     if (t.value) {
         ASSERT_TRUE(parsed.value.has_value()) << describe(parsed.failure);
@@ -140,6 +147,82 @@ TEST(NumberText, LongDigitStrings) {
         converts(longWhole + "e-100", 1e300, "1E+300"),
         fails(longWhole + "e-50", Failure::OutOfRange),
         fails(sixtyFiveDigits + "x"),
+    };
+    for (const ParseCase &t : cases) expectParses(t);
+}
+
+namespace {
+
+// The decimal digits of `digits` times factor^n: the exact texts of boundaries between doubles.
+QString timesPower(const QString &digits, int factor, int n) {
+    std::vector<int> number;  // least significant digit first
+    for (qsizetype i = digits.size() - 1; i >= 0; --i) number.push_back(digits[i].digitValue());
+    for (int k = 0; k < n; ++k) {
+        int carry = 0;
+        for (int &d : number) {
+            const int v = d * factor + carry;
+            d = v % 10;
+            carry = v / 10;
+        }
+        for (; carry; carry /= 10) number.push_back(carry % 10);
+    }
+    QString text;
+    for (auto it = number.rbegin(); it != number.rend(); ++it) text += QChar(u'0' + *it);
+    return text;
+}
+
+}  // namespace
+
+// Pasted texts have no length limit: however many digits, the value is the one they stand for,
+// rounded once, also where only a digit far past the first hundreds decides the rounding.
+TEST(NumberText, LongTextsConvertAsTheirWholeValue) {
+    const QString zeros(100000, '0');
+    // 2^53 + 1, halfway between two doubles; ties go to the even one below.
+    const QString halfway = QStringLiteral("9007199254740993");
+    // 2^-1075 (752 significant digits), halfway between 0 and the smallest subnormal.
+    const QString halfSmallest = timesPower("1", 5, 1075);
+    // 2^1024 - 2^970, halfway between the largest double and the first beyond the range.
+    const QString overflowAt = timesPower("18014398509481983", 2, 970);
+    ASSERT_EQ(halfSmallest.size(), 752);
+    ASSERT_EQ(overflowAt.size(), 309);
+    QString belowOverflow = overflowAt;
+    belowOverflow.back() = QChar(belowOverflow.back().unicode() - 1);  // its last digit is even
+    const double smallest = std::numeric_limits<double>::denorm_min();
+    const std::vector<ParseCase> cases = {
+        converts(zeros.left(99999) + "5", 5, "5"),
+        converts("-" + zeros + "5.25", -5.25, "-5.25"),
+        converts(QString(100000, QChar(u'０')) + QStringLiteral("５"), 5, "5"),
+        converts(QString(100000, ' ') + "7" + QString(100000, ' '), 7, "7"),
+        converts("0." + zeros + "1e100005", 1e4, "10000"),
+        converts("5e" + zeros + "1", 50, "50"),
+        converts("1." + zeros, 1, "1"),
+        converts("0." + QString(100000, '3'), 1.0 / 3, "0.333333333333333"),
+        converts(QString(100000, '9') + "e-99692", 1e308, "1E+308"),
+        // Halfway, then a tail far past the kept digits: zeros keep the tie, a 1 breaks it.
+        converts(halfway + "." + zeros, 9007199254740992.0, "9.00719925474099E+15"),
+        converts(halfway + "." + zeros + "1", 9007199254740994.0, "9.00719925474099E+15"),
+        converts("-" + halfway + zeros + "0e-100001", -9007199254740992.0, "-9.00719925474099E+15"),
+        converts("-" + halfway + zeros + "1e-100001", -9007199254740994.0, "-9.00719925474099E+15"),
+        converts(halfSmallest + "e-1075", 0, "0"),
+        converts(halfSmallest + zeros + "e-101075", 0, "0"),
+        converts(halfSmallest + zeros + "1e-101076", smallest, "4.94065645841247E-324"),
+        converts("0." + zeros + halfSmallest + zeros + "1e99677", smallest,
+                 "4.94065645841247E-324"),
+        fails(overflowAt, Failure::OutOfRange),
+        fails(overflowAt + "." + zeros + "1", Failure::OutOfRange),
+        converts(belowOverflow + "." + QString(100000, '9'), 1.7976931348623157e308,
+                 "1.79769313486232E+308"),
+        // Beyond the range, or so small they are zero.
+        fails("1" + zeros, Failure::OutOfRange),
+        fails("-0." + zeros + "1e100310", Failure::OutOfRange),
+        converts("0." + zeros + "1", 0, "0"),
+        converts("1" + zeros + "e-100400", 0, "0"),
+        // Long texts that are no numbers.
+        fails(zeros.left(99999) + "x"),
+        fails("1" + zeros + "e"),
+        fails("0." + zeros + ".5"),
+        fails(zeros + "5 5"),
+        fails(zeros + "e" + zeros + "x"),
     };
     for (const ParseCase &t : cases) expectParses(t);
 }
