@@ -6,6 +6,7 @@
 
 #include <QLocale>
 #include <QString>
+#include <cfenv>
 #include <clocale>
 #include <cmath>
 #include <limits>
@@ -307,6 +308,57 @@ TEST(NumberText, RoundsToInt32WithTiesToEven) {
             ASSERT_TRUE(thrown.has_value());
             EXPECT_EQ(describe(*thrown), "OutOfRange");
         }
+    }
+}
+
+namespace {
+
+class RoundingModeGuard {
+public:
+    explicit RoundingModeGuard(int mode) : saved_(std::fegetround()) { std::fesetround(mode); }
+    ~RoundingModeGuard() { std::fesetround(saved_); }
+
+private:
+    int saved_;
+};
+
+}  // namespace
+
+// Another library (a printer driver, a plug-in) may leave the floating-point rounding mode changed;
+// the residues must not follow it.
+TEST(NumberText, RoundsToInt32AlikeInEveryRoundingMode) {
+    struct Case {
+        double value;
+        std::int32_t rounded;
+    };
+    const std::vector<Case> cases = {
+        {2.5, 2},
+        {3.5, 4},
+        {-2.5, -2},
+        {-3.5, -4},
+        {0.5, 0},
+        {-0.5, 0},
+        {1.5, 2},
+        {2.4999999999999996, 2},
+        {2.5000000000000004, 3},
+        {-0.49999999999999994, 0},
+        {0.49999999999999994, 0},
+        {-2147483648.5, INT32_MIN},
+        {2147483646.5, 2147483646},
+    };
+    const std::pair<int, const char *> modes[] = {{FE_TONEAREST, "to nearest"},
+                                                  {FE_UPWARD, "upward"},
+                                                  {FE_DOWNWARD, "downward"},
+                                                  {FE_TOWARDZERO, "toward zero"}};
+    for (const auto &[mode, name] : modes) {
+        const RoundingModeGuard guard(mode);
+        ASSERT_EQ(std::fegetround(), mode) << name;
+        for (const Case &t : cases) {
+            EXPECT_EQ(toInt32(t.value), t.rounded) << name << ": " << t.value;
+        }
+        const auto thrown = failureOf([] { toInt32(2147483647.5); });
+        ASSERT_TRUE(thrown.has_value()) << name;
+        EXPECT_EQ(describe(*thrown), "OutOfRange") << name;
     }
 }
 

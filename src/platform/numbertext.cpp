@@ -152,9 +152,13 @@ Text format(double value) {
 }
 
 std::int32_t toInt32(double value) {
-    const double rounded = std::nearbyint(value);  // the default rounding: nearest, ties to even
-    if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0))
-        throw ValueError(Failure::OutOfRange);
+    // Exact steps only, so the result does not follow the floating-point rounding mode, which
+    // other code in the process may have changed. The bounds keep the halves that round inward.
+    if (!(value >= -2147483648.5 && value < 2147483647.5)) throw ValueError(Failure::OutOfRange);
+    const double below = std::floor(value);
+    const double half = below + 0.5;
+    auto rounded = std::int64_t(below);
+    if (value > half || (value == half && rounded % 2 != 0)) ++rounded;
     return std::int32_t(rounded);
 }
 

@@ -61,7 +61,8 @@ inline QString toText(double value) {
     return format(value).toQString();
 }
 
-// Nearest 32-bit integer, ties to even; throws ValueError(OutOfRange) outside the 32-bit range.
+// Nearest 32-bit integer, ties to even, whatever the floating-point rounding mode; throws
+// ValueError(OutOfRange) outside the 32-bit range.
 std::int32_t toInt32(double value);
 
 }  // namespace numtext
