@@ -228,6 +228,85 @@ TEST(NumberText, LongTextsConvertAsTheirWholeValue) {
     for (const ParseCase &t : cases) expectParses(t);
 }
 
+namespace {
+
+// Converts `text` through the memo and alone, expecting the same outcome from both.
+void expectMemoAgrees(Memo &memo, const QString &text) {
+    SCOPED_TRACE("text \"" + shown(text) + "\"");
+    const Parsed fresh = parse(text);
+    const Parsed kept = memo.parse(text);
+    ASSERT_EQ(kept.value.has_value(), fresh.value.has_value());
+    if (fresh.value) {
+        EXPECT_EQ(std::signbit(*kept.value), std::signbit(*fresh.value));
+        EXPECT_EQ(*kept.value, *fresh.value);
+        EXPECT_EQ(memo.toNumber(text), *fresh.value);
+    } else {
+        EXPECT_EQ(describe(kept.failure), describe(fresh.failure));
+        const auto thrown = failureOf([&] { memo.toNumber(text); });
+        ASSERT_TRUE(thrown.has_value()) << "toNumber did not throw";
+        EXPECT_EQ(describe(*thrown), describe(fresh.failure));
+    }
+}
+
+}  // namespace
+
+// The memo hands back the outcome of the last text only while the text is the same: texts
+// typed, erased and typed again, edited in place, alternating between a number and none.
+TEST(NumberTextMemo, GivesWhatAFreshConversionGives) {
+    Memo memo;
+    const QString zeros(99999, '0');
+    QString text = QStringLiteral("12");
+    const QString sequence[] = {"12",        "1",
+                                "12",        "12x",
+                                "12",        "-0",
+                                "0",         "",
+                                "-",         "1e400",
+                                "1e40",      "１２",
+                                "12",        " 12 ",
+                                zeros + "5", zeros + "6",
+                                zeros + "5", zeros + "x",
+                                zeros + "5", zeros + "x",
+                                "1" + zeros, "1" + zeros + "e-99999",
+                                "1" + zeros};
+    for (const QString &typed : sequence) {
+        expectMemoAgrees(memo, typed);
+        expectMemoAgrees(memo, typed);
+        expectMemoAgrees(memo, QString(typed));  // a copy shares the buffer
+        expectMemoAgrees(memo, QString(typed.constData(), typed.size()));  // another buffer
+    }
+
+    // One string edited in place: the memo's copy keeps the old text, the string moves away.
+    expectMemoAgrees(memo, text);
+    text[1] = QLatin1Char('3');
+    expectMemoAgrees(memo, text);
+    text.chop(1);
+    expectMemoAgrees(memo, text);
+    text.append(QLatin1Char('x'));
+    expectMemoAgrees(memo, text);
+    text.replace(1, 1, QStringLiteral("7"));
+    expectMemoAgrees(memo, text);
+}
+
+// A string over raw data owns no buffer: its characters may change under the same pointer, or
+// go away while the memo still holds the last text.
+TEST(NumberTextMemo, RawDataIsNeverTakenForTheSameText) {
+    Memo memo;
+    std::vector<char16_t> digits = {u'4', u'2'};
+    const QString raw = QString::fromRawData(reinterpret_cast<const QChar *>(digits.data()), 2);
+    expectMemoAgrees(memo, raw);
+    digits[0] = u'x';
+    expectMemoAgrees(memo, raw);
+    digits[0] = u'5';
+    expectMemoAgrees(memo, raw);
+    {
+        std::vector<char16_t> gone = {u'9'};
+        expectMemoAgrees(memo,
+                         QString::fromRawData(reinterpret_cast<const QChar *>(gone.data()), 1));
+    }
+    expectMemoAgrees(memo, QStringLiteral("8"));
+    expectMemoAgrees(memo, QStringLiteral("9"));
+}
+
 TEST(NumberText, FormatsWithFifteenSignificantDigits) {
     struct Case {
         double value;

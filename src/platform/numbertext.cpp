@@ -43,6 +43,12 @@ constexpr qsizetype kKeptDigits = 800;
 // A power of ten that takes any kept digits beyond the double range, or below it.
 constexpr long long kExponentLimit = 1 << 20;
 
+// Whether copies of `text` hold its buffer. Raw data (capacity 0) belongs to someone else and
+// may change or go away while a copy still points at it.
+bool ownsBuffer(const QString &text) {
+    return text.capacity() > 0;
+}
+
 }  // namespace
 
 Parsed parse(QStringView text) {
@@ -133,6 +139,28 @@ Parsed parse(QStringView text) {
 }
 
 double toNumber(QStringView text) {
+    const Parsed parsed = parse(text);
+    if (!parsed.value) throw ValueError(parsed.failure);
+    return *parsed.value;
+}
+
+Parsed Memo::parse(const QString &text) {
+    if (filled_) {
+        // The copy kept shares the text's buffer, which copy-on-write leaves unchanged while it is
+        // shared: the same buffer and length is the same text.
+        if (text.constData() == text_.constData() && text.size() == text_.size()) return parsed_;
+        if (text == text_) {
+            if (ownsBuffer(text)) text_ = text;  // later calls then hit by the buffer
+            return parsed_;
+        }
+    }
+    parsed_ = numtext::parse(text);
+    text_ = ownsBuffer(text) ? text : QString(text.constData(), text.size());
+    filled_ = true;
+    return parsed_;
+}
+
+double Memo::toNumber(const QString &text) {
     const Parsed parsed = parse(text);
     if (!parsed.value) throw ValueError(parsed.failure);
     return *parsed.value;
