@@ -30,7 +30,9 @@ void installFonts() {
     QApplication::setFont(QFont(QStringLiteral("굴림"), 9));
 }
 
-QIcon programIcon() {
+namespace {
+
+QIcon drawProgramIcon() {
     // A 3x3 magic square: the Lo Shu digits as coloured tiles, the centre red.
     QPixmap pixmap(32, 32);
     pixmap.fill(Qt::transparent);
@@ -47,6 +49,15 @@ QIcon programIcon() {
     }
     painter.end();
     return QIcon(pixmap);
+}
+
+}  // namespace
+
+QIcon programIcon() {
+    // One icon for every form: each new icon leaves its own window-icon pixmaps in Qt's pixmap
+    // cache. Kept to the end of the process: pixmaps must not be released after the application.
+    static auto &icon = *new QIcon(drawProgramIcon());
+    return icon;
 }
 
 void ShowHelp(QWidget *form) {

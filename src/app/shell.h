@@ -14,6 +14,7 @@ inline const QString kHelpFile = QStringLiteral("orvane.chm");
 // Draws the forms' "굴림" in the Korean face that is installed.
 void installFonts();
 
+// The one icon every form shows, drawn at the first call.
 QIcon programIcon();
 
 // Opens the help file for `form`.
