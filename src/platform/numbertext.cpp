@@ -77,11 +77,16 @@ Parsed parse(QStringView text) {
     for (; i < end; ++i) {
         const char c = peek();
         if (isDigit(c)) {
-            ++mantissaDigits;
             if (kept == 0 && c == '0') {
-                if (seenPoint) --scale;  // a leading zero only moves the point
+                // Leading zeros only move the point; a pasted text may hold a long run of them.
+                qsizetype zeros = 1;
+                while (i + zeros < end && text[i + zeros] == u'0') ++zeros;
+                i += zeros - 1;
+                mantissaDigits += zeros;
+                if (seenPoint) scale -= zeros;
                 continue;
             }
+            ++mantissaDigits;
             if (!seenPoint) ++scale;
             if (kept < kKeptDigits)
                 out[std::size_t(kept++)] = c;
