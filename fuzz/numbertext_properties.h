@@ -287,8 +287,10 @@ inline std::string check(const char *data, std::size_t size) {
     if (const auto expected = detail::reference(text); expected && !same(parsed, *expected))
         return context + "the grammar and the C library give " + show(*expected);
 
-    // Digits past the longest boundary between two doubles decide only by being zero or not.
-    for (const QString &longer : detail::runOn(text)) {
+    // Digits past the longest boundary between two doubles decide only by being zero or not. Only
+    // numbers are run on: the C library reads long texts slowly, and most others stay no number.
+    const bool number = parsed.value || parsed.failure == numtext::Failure::OutOfRange;
+    for (const QString &longer : number ? detail::runOn(text) : std::vector<QString>{}) {
         const auto expected = detail::reference(longer);
         if (!expected) continue;
         if (const auto p = numtext::parse(longer); !same(p, *expected))
