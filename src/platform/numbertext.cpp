@@ -186,7 +186,8 @@ Text format(double value) {
 
 std::int32_t toInt32(double value) {
     // Exact steps only, so the result does not follow the floating-point rounding mode, which
-    // other code in the process may have changed. The bounds keep the halves that round inward.
+    // other code in the process may have changed. -2147483648.5 goes to its even neighbour
+    // inside the range, 2147483647.5 to its even neighbour outside.
     if (!(value >= -2147483648.5 && value < 2147483647.5)) throw ValueError(Failure::OutOfRange);
     const double below = std::floor(value);
     const double half = below + 0.5;
