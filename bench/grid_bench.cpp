@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QWindow>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -44,6 +45,13 @@ FlexGrid *gridOf(QWidget *form, const char *name = "grdGrid") {
 // Texts a user might type one after the other; every one is a full rewrite.
 const QString kTyped[] = {QStringLiteral("1"),   QStringLiteral("12"),  QStringLiteral("123"),
                           QStringLiteral("-45"), QStringLiteral("2.5"), QStringLiteral("1000")};
+
+// A pasted text of 100 000 characters, and its twin, so that every keystroke is a change.
+const QString &longText(std::size_t k) {
+    static const QString texts[] = {QString(99999, QLatin1Char('0')) + QLatin1Char('5'),
+                                    QString(99999, QLatin1Char('0')) + QLatin1Char('6')};
+    return texts[k % 2];
+}
 
 void floor(benchmark::State &state) {
     SquareForm *form = openSquare(4);
@@ -101,6 +109,32 @@ BENCHMARK(rewrite81)->Unit(benchmark::kMicrosecond);
 void keystroke27(benchmark::State &state) {
     keystroke(state, 3, kTyped);
 }
+// The QLineEdit takes the long text once, as at a real keystroke; the cells convert it.
+void keystroke81long(benchmark::State &state) {
+    SquareForm *form = openSquare(4);
+    QLineEdit *num = numOf(form);
+    FlexGrid *grid = gridOf(form);
+    std::size_t k = 0;
+    for (auto _ : state) {
+        num->setText(longText(k++));
+        grid->viewport()->repaint();
+    }
+    num->setText(QStringLiteral("0"));
+    settle();
+}
+// Its share that is the QLineEdit's own: taking the long text and painting it, no Change handler.
+void numLong(benchmark::State &state) {
+    QLineEdit *num = numOf(openSquare(4));
+    std::size_t k = 0;
+    for (auto _ : state) {
+        num->blockSignals(true);
+        num->setText(longText(k++));
+        num->blockSignals(false);
+        num->repaint();
+    }
+    num->setText(QStringLiteral("0"));
+    settle();
+}
 
 // The window's first exposure, which paints all of it, and the grids' first announcements.
 void firstPaint(QWidget *form) {
@@ -123,9 +157,17 @@ void load81(benchmark::State &state) {
     }
 }
 
-void loadView(benchmark::State &state, const char *name, void (*show)(SquareForm *)) {
+// `prepare` runs untimed before each load.
+void loadView(benchmark::State &state, const char *name, void (*show)(SquareForm *),
+              const std::function<void(SquareForm *, std::size_t)> &prepare = {}) {
     SquareForm *form = openSquare(4);
+    std::size_t k = 0;
     for (auto _ : state) {
+        if (prepare) {
+            state.PauseTiming();
+            prepare(form, k++);
+            state.ResumeTiming();
+        }
         show(form);
         Form *view = Forms::instance().find(QString::fromLatin1(name));
         firstPaint(view);
@@ -141,6 +183,20 @@ void loadMod81(benchmark::State &state) {
 }
 void loadMedian81(benchmark::State &state) {
     loadView(state, "frmMedian4", catalog::showSymmetricView);
+}
+void loadMod81long(benchmark::State &state) {
+    loadView(state, "frmMod4", catalog::showResidueTable, [](SquareForm *form, std::size_t k) {
+        // A text the square has not converted yet, so the load converts it itself.
+        QLineEdit *num = numOf(form);
+        num->blockSignals(true);
+        num->setText(longText(k));
+        num->blockSignals(false);
+        settle();
+    });
+    QLineEdit *num = numOf(openSquare(4));
+    num->blockSignals(true);
+    num->setText(QStringLiteral("0"));
+    num->blockSignals(false);
 }
 
 // Keeps the median of each benchmark for the closing table.
@@ -164,6 +220,9 @@ BENCHMARK(keystroke27)->Unit(benchmark::kMicrosecond);
 BENCHMARK(load81)->Unit(benchmark::kMicrosecond);
 BENCHMARK(loadMod81)->Unit(benchmark::kMicrosecond);
 BENCHMARK(loadMedian81)->Unit(benchmark::kMicrosecond);
+BENCHMARK(keystroke81long)->Unit(benchmark::kMicrosecond);
+BENCHMARK(numLong)->Unit(benchmark::kMicrosecond);
+BENCHMARK(loadMod81long)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM",
@@ -186,14 +245,15 @@ int main(int argc, char **argv) {
     const auto base = reporter.medians.find("floor");
     if (base == reporter.medians.end()) return 0;
     std::printf("\n%-16s %12s %8s %8s\n", "benchmark", "median (us)", "ratio", "goal");
-    for (const char *name : {"floor", "keystroke81", "keystroke81frac", "rewrite81", "paint81",
-                             "keystroke27", "load81", "loadMod81", "loadMedian81"}) {
+    for (const char *name :
+         {"floor", "keystroke81", "keystroke81frac", "rewrite81", "paint81", "keystroke27",
+          "load81", "loadMod81", "loadMedian81", "keystroke81long", "numLong", "loadMod81long"}) {
         const auto it = reporter.medians.find(name);
         if (it == reporter.medians.end()) continue;
         const std::string n = name;
-        const char *goal = n.rfind("keystroke81", 0) == 0 ? "<= 3"
-                           : n.rfind("load", 0) == 0      ? "<= 4"
-                                                          : "";
+        const char *goal = n == "keystroke81" || n == "keystroke81frac"        ? "<= 3"
+                           : n == "keystroke81long" || n.rfind("load", 0) == 0 ? "<= 4"
+                                                                               : "";
         std::printf("%-16s %12.1f %8.2f %8s\n", name, it->second, it->second / base->second, goal);
     }
     return 0;

@@ -125,6 +125,26 @@ inline std::optional<numtext::Parsed> reference(const QString &text) {
     return numtext::Parsed{v, numtext::Failure::NotANumber};
 }
 
+// The text with its mantissa run on past the digits the parser keeps: by zeros, by zeros and a
+// final 1, and by a point, zeros and a 1; the exponent and spaces after stay where they were.
+inline std::vector<QString> runOn(const QString &text) {
+    qsizetype at = text.size();
+    while (at > 0 && text[at - 1] == QLatin1Char(' ')) --at;
+    for (qsizetype i = 0; i < at; ++i) {
+        if (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E')) {
+            at = i;
+            break;
+        }
+    }
+    const QString head = text.left(at);
+    const QString tail = text.mid(at);
+    const QString zeros(900, QLatin1Char('0'));
+    std::vector<QString> texts{head + zeros + tail, head + zeros + QLatin1Char('1') + tail};
+    if (!head.contains(QLatin1Char('.')))
+        texts.push_back(head + QLatin1Char('.') + zeros + QLatin1Char('1') + tail);
+    return texts;
+}
+
 inline bool isWhole(double v) {
     return std::isfinite(v) && v == std::trunc(v);
 }
@@ -266,6 +286,17 @@ inline std::string check(const char *data, std::size_t size) {
 
     if (const auto expected = detail::reference(text); expected && !same(parsed, *expected))
         return context + "the grammar and the C library give " + show(*expected);
+
+    // Digits past the longest boundary between two doubles decide only by being zero or not. Only
+    // numbers are run on: the C library reads long texts slowly, and most others stay no number.
+    const bool number = parsed.value || parsed.failure == numtext::Failure::OutOfRange;
+    for (const QString &longer : number ? detail::runOn(text) : std::vector<QString>{}) {
+        const auto expected = detail::reference(longer);
+        if (!expected) continue;
+        if (const auto p = numtext::parse(longer); !same(p, *expected))
+            return context + "run on to \"" + show(longer) + "\" gives " + show(p) +
+                   ", the grammar and the C library " + show(*expected);
+    }
 
     // Spaces around change nothing, nor do full-width twins of digits, signs and point.
     const QString padded = QStringLiteral("  ") + text + QStringLiteral(" ");

@@ -278,6 +278,27 @@ TEST_F(FrameTest, ReturningToASquareStartsAfreshWhileItsViewKeepsItsNumbers) {
     EXPECT_EQ(allTexts(grid("frmMod1")), residues);
 }
 
+// Every form shows the one program icon: an icon drawn anew for each form would leave a new set
+// of window-icon pixmaps in Qt's pixmap cache at every switch of dimension.
+TEST_F(FrameTest, EveryFormSharesTheOneProgramIcon) {
+    const qint64 icon = startProgram()->windowIcon().cacheKey();
+    EXPECT_EQ(shell::programIcon().cacheKey(), icon);
+    click("Veltrim", "Command1");
+    const std::pair<const char *, const char *> switches[] = {{"Form1", "Command2"},
+                                                              {"Form2", "Command3"},
+                                                              {"Form3", "Command4"},
+                                                              {"Form4", "Command1"},
+                                                              {"Form1", "Command4"}};
+    for (const auto &[square, button] : switches) {
+        ASSERT_NE(form(square), nullptr) << square;
+        EXPECT_EQ(form(square)->windowIcon().cacheKey(), icon) << square;
+        click(square, button);
+    }
+    ASSERT_NE(form("Form4"), nullptr);
+    EXPECT_EQ(form("Form4")->windowIcon().cacheKey(), icon);
+    EXPECT_FALSE(form("Form4")->windowIcon().isNull());
+}
+
 TEST_F(FrameTest, ClosingOneOfSeveralWindowsKeepsRunningClosingTheLastEnds) {
     QSignalSpy ended(&Forms::instance(), &Forms::programEnded);
     openSquare(2);

@@ -44,6 +44,10 @@ TEST(FuzzReplayTest, LongPastesKeepTheNumberTextProperties) {
         "0." + digits,
         std::string(9999, ' ') + "7",
         "1" + zeros + "e-100000",  // 10: the exponent balances the digits
+        zeros + "5",
+        std::string(99999, '0') + "x",
+        "9007199254740993." + zeros + "1",  // 2^53 + 1 and a far tail: rounds up, not to even
+        "-9007199254740993" + zeros + "e-100001",  // exactly halfway: to even
     };
     for (const std::string &text : texts)
         EXPECT_EQ(numtext_properties::check(text.data(), text.size()), "")

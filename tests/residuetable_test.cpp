@@ -1,6 +1,9 @@
+#include "residuetable.h"
+
 #include <QSignalSpy>
 #include <ostream>
 
+#include "form4.h"
 #include "support.h"
 
 using namespace support;
@@ -253,6 +256,21 @@ TEST_F(ResidueTableTest, ShownAgainWithoutRecomputingUntilClosed) {
     table = pressResidues(1);
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(allTexts(table), (QStringList{"7", "3", "5", "6", "8", "1", "2", "4", "0"}));
+}
+
+// The square form a table reads may be gone by the time the table loads; it then opens empty.
+TEST_F(ResidueTableTest, LoadsNothingWhenItsSquareFormIsGone) {
+    Forms::instance().show(QStringLiteral("frmMod4"), []() -> Form * {
+        auto *square = new Form4;
+        auto *table = new ResidueTable(ResidueTable::member(4), square);
+        delete square;
+        return table;
+    });
+    settle();
+    EXPECT_EQ(openForms(), QStringList{"frmMod4"});
+    FlexGrid *table = grid("frmMod4");
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(allTexts(table).join(QString()), QString());
 }
 
 TEST_F(ResidueTableTest, OutlivesItsSquareFormAndKeepsTheProgramRunning) {

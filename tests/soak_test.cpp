@@ -325,7 +325,7 @@ protected:
 
     QString randomPaste() {
         QString s;
-        switch (below(5)) {
+        switch (below(9)) {
             case 0:
                 for (int i = 0; i < 10000; ++i) s += QChar(u'0' + below(10));
                 break;
@@ -340,8 +340,22 @@ protected:
                 s = QStringLiteral("0.") + QString(9990, QLatin1Char('0')) +
                     QStringLiteral("1e9990");
                 break;
-            default:
+            case 4:
                 for (int i = 0; i < 10000; ++i) s += QChar(char16_t(u'가' + below(2000)));
+                break;
+            // Num has no length limit: 100 000 characters that convert, and some that do not.
+            case 5:
+                s = QString(99999, QLatin1Char('0')) + QChar(u'0' + below(10));
+                break;
+            case 6:
+                s = QStringLiteral("-0.") + QString(99990, QLatin1Char('0')) +
+                    QStringLiteral("%1e99992").arg(1 + below(9));
+                break;
+            case 7:
+                s = QString(99999, QLatin1Char('0')) + QStringLiteral("x-.e").at(below(4));
+                break;
+            default:
+                s = QLatin1Char('1') + QString(99999, QLatin1Char('0'));
                 break;
         }
         return s;

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTest>
@@ -76,6 +77,16 @@ void typeNum(const QString &formName, const QString &text) {
         QTest::keyClick(box, Qt::Key_Delete);
     else
         QTest::keyClicks(box, text);
+    settle();
+}
+
+void pasteNum(const QString &formName, const QString &text) {
+    QLineEdit *box = num(formName);
+    if (!box) return;
+    box->setFocus();
+    box->selectAll();
+    QApplication::clipboard()->setText(text);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
     settle();
 }
 

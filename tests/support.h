@@ -59,6 +59,10 @@ FlexGrid *grid(const QString &formName, const QString &name = QStringLiteral("gr
 // text is a Delete of the selection).
 void typeNum(const QString &formName, const QString &text);
 
+// Replaces the text of `Num` as a user pastes a long text: select all, then paste `text` from the
+// clipboard with Ctrl+V.
+void pasteNum(const QString &formName, const QString &text);
+
 // Answers the next modal question with Yes or No, from inside its event loop.
 void answerNextQuestion(bool yes);
 

@@ -1,7 +1,11 @@
+#include "symmetricview.h"
+
 #include <QTest>
 #include <cmath>
 #include <vector>
 
+#include "form3.h"
+#include "form4.h"
 #include "support.h"
 
 using namespace support;
@@ -337,4 +341,30 @@ TEST_P(SymmetricViewTest, OutlivesItsSquareForm) {
     EXPECT_EQ(openForms(), QStringList({"Form1", view()}));
     EXPECT_EQ(allTexts(grid(view(), "grdGrid1")), shown);
     EXPECT_EQ(grid(view(), "grdGrid")->textMatrix(m().order / 2, 0), "3");
+}
+
+class SymmetricViewSourceTest : public FormsTest {};
+
+// The square form a view reads may be gone by the time the view loads; it then opens empty.
+TEST_F(SymmetricViewSourceTest, LoadsNothingWhenItsSquareFormIsGone) {
+    const std::pair<int, const char *> members[] = {{3, "frmMedian3"}, {4, "frmMedian4"}};
+    for (const auto &[dimension, name] : members) {
+        SCOPED_TRACE(name);
+        Forms::instance().show(QString::fromLatin1(name), [dimension]() -> Form * {
+            SquareForm *square = dimension == 3 ? static_cast<SquareForm *>(new Form3)
+                                                : static_cast<SquareForm *>(new Form4);
+            auto *view = new SymmetricView(SymmetricView::member(dimension), square);
+            delete square;
+            return view;
+        });
+        settle();
+        EXPECT_EQ(openForms(), QStringList{name});
+        for (const char *g : {"grdGrid", "grdGrid1", "grdGrid2"}) {
+            FlexGrid *table = grid(name, g);
+            ASSERT_NE(table, nullptr) << g;
+            EXPECT_EQ(allTexts(table).join(QString()), QString()) << g;
+        }
+        form(name)->close();
+        settle();
+    }
 }

@@ -42,7 +42,9 @@ void installTranslations() {
         delete qtKorean;
 }
 
-QIcon programIcon() {
+namespace {
+
+QIcon drawProgramIcon() {
     // A 3x3 magic square: the Lo Shu digits as coloured tiles, the centre red.
     QPixmap pixmap(32, 32);
     pixmap.fill(Qt::transparent);
@@ -59,6 +61,15 @@ QIcon programIcon() {
     }
     painter.end();
     return QIcon(pixmap);
+}
+
+}  // namespace
+
+QIcon programIcon() {
+    // One icon for every form: each new icon leaves its own window-icon pixmaps in Qt's pixmap
+    // cache. Kept to the end of the process: pixmaps must not be released after the application.
+    static auto &icon = *new QIcon(drawProgramIcon());
+    return icon;
 }
 
 void ShowHelp(QWidget *form) {

@@ -18,6 +18,7 @@ void installFonts();
 // Korean translation is installed.
 void installTranslations();
 
+// The one icon every form shows, drawn at the first call.
 QIcon programIcon();
 
 // Opens the help file for `form`.

@@ -30,6 +30,7 @@ ResidueTable::ResidueTable(const Member &member, SquareForm *source)
 }
 
 void ResidueTable::load() {
+    if (!source_) return;  // the square form went before the table loaded: nothing to read
     const int n = grdGrid->rows();
     const int s = n / 3;
     for (int i = 0; i < n; ++i) {

@@ -72,6 +72,7 @@ SymmetricView::SymmetricView(const Member &member, SquareForm *source)
 }
 
 void SymmetricView::load() {
+    if (!source_) return;  // the square form went before the view loaded: nothing to read
     try {
         FillSumTable();
         FillCentreColumn();

@@ -24,18 +24,22 @@ public:
     QAccessibleInterface *childAt(int, int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    // A screen reader may still hold a cell after its grid is gone: it then reads as empty.
     QString text(QAccessible::Text t) const override {
+        if (!grid_) return {};
         return t == QAccessible::Name || t == QAccessible::Value ? grid_->textMatrix(row_, col_)
                                                                  : QString();
     }
     void setText(QAccessible::Text, const QString &) override {}
     QRect rect() const override {
+        if (!grid_) return {};
         const QRect cell = grid_->cellRect(row_, col_);
         return QRect(grid_->viewport()->mapToGlobal(cell.topLeft()), cell.size());
     }
     QAccessible::Role role() const override { return QAccessible::Cell; }
     QAccessible::State state() const override {
         QAccessible::State s;
+        if (!grid_) return s;
         s.focusable = true;
         s.readOnly = true;
         s.focused = grid_->hasFocus() && grid_->row() == row_ && grid_->col() == col_;

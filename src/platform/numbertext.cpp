@@ -1,5 +1,6 @@
 #include "numbertext.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -36,6 +37,18 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// Every boundary between the roundings to two neighbouring doubles has at most 767 significant
+// decimal digits, so digits past these can only decide by being zero or not.
+constexpr qsizetype kKeptDigits = 800;
+// A power of ten that takes any kept digits beyond the double range, or below it.
+constexpr long long kExponentLimit = 1 << 20;
+
+// Whether copies of `text` hold its buffer. Raw data (capacity 0) belongs to someone else and
+// may change or go away while a copy still points at it.
+bool ownsBuffer(const QString &text) {
+    return text.capacity() > 0;
+}
+
 }  // namespace
 
 Parsed parse(QStringView text) {
@@ -44,18 +57,6 @@ Parsed parse(QStringView text) {
     while (begin < end && isSpace(asciiOf(text[begin].unicode()))) ++begin;
     while (end > begin && isSpace(asciiOf(text[end - 1].unicode()))) --end;
 
-    // Copy into ASCII, checking the grammar on the way; numbers that need more characters than
-    // this still convert, through the slower heap copy below.
-    std::array<char, 64> small;
-    std::string large;
-    const qsizetype length = end - begin;
-    char *out = small.data();
-    if (length > qsizetype(small.size())) {
-        large.resize(std::size_t(length));
-        out = large.data();
-    }
-
-    qsizetype n = 0;
     qsizetype i = begin;
     auto peek = [&]() { return i < end ? asciiOf(text[i].unicode()) : char(0); };
 
@@ -64,22 +65,35 @@ Parsed parse(QStringView text) {
         negative = peek() == '-';
         ++i;
     }
+
+    // The mantissa as 0.d1d2d3... x 10^scale, its significant digits copied into a fixed buffer
+    // whatever the length of the text: a pasted text has no limit.
+    std::array<char, kKeptDigits + 32> out;
+    qsizetype kept = 0;
+    bool nonZeroDropped = false;
     qsizetype mantissaDigits = 0;
-    qsizetype leadingDigits = 0;  // before the point, after leading zeros
-    bool nonZero = false;
+    qsizetype scale = 0;
     bool seenPoint = false;
-    qsizetype zerosAfterPoint = 0;  // zeros after the point before the first non-zero digit
     for (; i < end; ++i) {
         const char c = peek();
         if (isDigit(c)) {
+            if (kept == 0 && c == '0') {
+                // Leading zeros only move the point; a pasted text may hold a long run of them.
+                qsizetype zeros = 1;
+                while (i + zeros < end && text[i + zeros] == u'0') ++zeros;
+                i += zeros - 1;
+                mantissaDigits += zeros;
+                if (seenPoint) scale -= zeros;
+                continue;
+            }
             ++mantissaDigits;
-            if (c != '0') nonZero = true;
-            if (!seenPoint && nonZero) ++leadingDigits;
-            if (seenPoint && !nonZero) ++zerosAfterPoint;
-            out[n++] = c;
+            if (!seenPoint) ++scale;
+            if (kept < kKeptDigits)
+                out[std::size_t(kept++)] = c;
+            else if (c != '0')
+                nonZeroDropped = true;
         } else if (c == '.' && !seenPoint) {
             seenPoint = true;
-            out[n++] = c;
         } else {
             break;
         }
@@ -88,17 +102,14 @@ Parsed parse(QStringView text) {
 
     long long exponent = 0;
     if (peek() == 'e' || peek() == 'E') {
-        out[n++] = 'e';
         ++i;
         bool expNegative = false;
         if (peek() == '+' || peek() == '-') {
             expNegative = peek() == '-';
-            out[n++] = peek();
             ++i;
         }
         qsizetype expDigits = 0;
         for (; i < end && isDigit(peek()); ++i, ++expDigits) {
-            out[n++] = peek();
             // Saturates beyond any count of digits a text can hold, so the magnitude stays true.
             if (exponent < (1LL << 52)) exponent = exponent * 10 + (peek() - '0');
         }
@@ -108,20 +119,24 @@ Parsed parse(QStringView text) {
     if (i != end) return {};
 
     double value = 0;
-    const auto [ptr, ec] = std::from_chars(out, out + n, value);
-    if (ptr != out + n) return {};
-    if (ec == std::errc::result_out_of_range) {
-        if (!nonZero) {
-            value = 0;
-        } else {
+    if (kept > 0) {
+        // The digits dropped lie past every rounding boundary; a nonzero one among them still
+        // tips a value that sits on a boundary by its kept digits.
+        if (nonZeroDropped) out[std::size_t(kept++)] = '1';
+        // Beyond this the value overflows or vanishes whatever its digits.
+        const long long shift =
+            std::clamp(scale + exponent - kept, -kExponentLimit, kExponentLimit);
+        char *last = out.data() + kept;
+        *last++ = 'e';
+        last = std::to_chars(last, out.data() + out.size(), shift).ptr;
+        const auto [ptr, ec] = std::from_chars(out.data(), last, value);
+        if (ec == std::errc::result_out_of_range) {
             // Magnitude of the leading digit: tiny numbers become zero, huge ones fail.
-            const long long magnitude =
-                exponent + (leadingDigits > 0 ? leadingDigits - 1 : -(zerosAfterPoint + 1));
-            if (magnitude > 0) return {std::nullopt, Failure::OutOfRange};
+            if (scale - 1 + exponent > 0) return {std::nullopt, Failure::OutOfRange};
             value = 0;
+        } else if (ec != std::errc() || ptr != last) {
+            return {};
         }
-    } else if (ec != std::errc()) {
-        return {};
     }
     if (!std::isfinite(value)) return {std::nullopt, Failure::OutOfRange};
     if (negative) value = -value;
@@ -129,6 +144,28 @@ Parsed parse(QStringView text) {
 }
 
 double toNumber(QStringView text) {
+    const Parsed parsed = parse(text);
+    if (!parsed.value) throw ValueError(parsed.failure);
+    return *parsed.value;
+}
+
+Parsed Memo::parse(const QString &text) {
+    if (filled_) {
+        // The copy kept shares the text's buffer, which copy-on-write leaves unchanged while it is
+        // shared: the same buffer and length is the same text.
+        if (text.constData() == text_.constData() && text.size() == text_.size()) return parsed_;
+        if (text == text_) {
+            if (ownsBuffer(text)) text_ = text;  // later calls then hit by the buffer
+            return parsed_;
+        }
+    }
+    parsed_ = numtext::parse(text);
+    text_ = ownsBuffer(text) ? text : QString(text.constData(), text.size());
+    filled_ = true;
+    return parsed_;
+}
+
+double Memo::toNumber(const QString &text) {
     const Parsed parsed = parse(text);
     if (!parsed.value) throw ValueError(parsed.failure);
     return *parsed.value;
@@ -148,9 +185,14 @@ Text format(double value) {
 }
 
 std::int32_t toInt32(double value) {
-    const double rounded = std::nearbyint(value);  // the default rounding: nearest, ties to even
-    if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0))
-        throw ValueError(Failure::OutOfRange);
+    // Exact steps only, so the result does not follow the floating-point rounding mode, which
+    // other code in the process may have changed. -2147483648.5 goes to its even neighbour
+    // inside the range, 2147483647.5 to its even neighbour outside.
+    if (!(value >= -2147483648.5 && value < 2147483647.5)) throw ValueError(Failure::OutOfRange);
+    const double below = std::floor(value);
+    const double half = below + 0.5;
+    auto rounded = std::int64_t(below);
+    if (value > half || (value == half && rounded % 2 != 0)) ++rounded;
     return std::int32_t(rounded);
 }
 

@@ -41,6 +41,19 @@ Parsed parse(QStringView text);
 // The number `text` stands for; throws ValueError when it stands for none.
 double toNumber(QStringView text);
 
+// Converts like toNumber, keeping the last text and its outcome for the next conversion of the
+// same text: a form converts the text of its Num box once per cell, and a pasted text may be long.
+class Memo {
+public:
+    Parsed parse(const QString &text);
+    double toNumber(const QString &text);
+
+private:
+    QString text_;
+    Parsed parsed_;
+    bool filled_ = false;
+};
+
 // The text of a number: at most 15 significant digits, no trailing zeros, exponent form such as
 // 1E+20 where 15 digits do not reach, never "-0". Short enough to need no allocation.
 class Text {
@@ -61,7 +74,8 @@ inline QString toText(double value) {
     return format(value).toQString();
 }
 
-// Nearest 32-bit integer, ties to even; throws ValueError(OutOfRange) outside the 32-bit range.
+// Nearest 32-bit integer, ties to even, whatever the floating-point rounding mode; throws
+// ValueError(OutOfRange) outside the 32-bit range.
 std::int32_t toInt32(double value);
 
 }  // namespace numtext

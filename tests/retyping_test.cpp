@@ -1,0 +1,196 @@
+// Typing, erasing and typing the same text again, long pastes, texts that alternate between a
+// number and none: after every step each square form shows what a fresh conversion of the text of
+// Num as it reads now gives, and so do the views opened after such steps.
+#include <QTest>
+#include <optional>
+#include <string>
+
+#include "numbertext.h"
+#include "square/composition.h"
+#include "square/residue.h"
+#include "support.h"
+
+using namespace support;
+
+namespace {
+
+struct SquareCase {
+    int dimension;
+    const char *residueButton;
+    const char *symmetricButton;  // none below order 27
+};
+
+void PrintTo(const SquareCase &c, std::ostream *os) {
+    *os << "Form" << c.dimension;
+}
+
+QString message(const numtext::Parsed &parsed) {
+    if (parsed.value) return {};
+    return parsed.failure == numtext::Failure::NotANumber
+               ? QStringLiteral("숫자가 아닙니다")
+               : QStringLiteral("범위를 벗어난 값입니다");
+}
+
+std::string shortly(const QString &text) {
+    if (text.size() <= 20) return '"' + text.toStdString() + '"';
+    return '"' + text.left(4).toStdString() + "..." + text.right(4).toStdString() + "\" (" +
+           std::to_string(text.size()) + " chars)";
+}
+
+// The cells of the square around `n`, each converted on its own.
+QStringList squareAround(int dimension, double n) {
+    const square::OffsetTable table(dimension);
+    const int centre = square::centreOf(dimension);
+    QStringList cells;
+    for (int r = 0; r < table.order(); ++r)
+        for (int c = 0; c < table.order(); ++c)
+            cells << numtext::toText(r == centre && c == centre ? n : n + table.at(r, c));
+    return cells;
+}
+
+QStringList residuesAround(int dimension, double n) {
+    const int order = square::orderOf(dimension);
+    const int s = order / 3;
+    QStringList cells;
+    for (int r = 0; r < order; ++r) {
+        for (int c = 0; c < order; ++c) {
+            const int k = square::kResidueOffsets[r / s][c / s];
+            cells << QString::number(square::residueOf(numtext::toInt32(k ? n + k : n)));
+        }
+    }
+    return cells;
+}
+
+QStringList centreColumnAround(int dimension, double n) {
+    const int centre = square::centreOf(dimension);
+    QStringList cells;
+    for (int r = 0; r < square::orderOf(dimension); ++r)
+        cells << numtext::toText(r == centre ? n : n + square::centreColumnOffset(dimension, r));
+    return cells;
+}
+
+enum class Kind { Type, Keys, Backspace, Paste };
+
+struct Step {
+    Kind kind;
+    QString text;
+    bool openViews = false;  // then open each view of the square, check it and close it
+};
+
+class RetypingTest : public FormsTest, public testing::WithParamInterface<SquareCase> {
+protected:
+    void SetUp() override {
+        FormsTest::SetUp();
+        startProgram();
+        click("Veltrim", QStringLiteral("Command%1").arg(GetParam().dimension));
+    }
+
+    QString square() const { return QStringLiteral("Form%1").arg(GetParam().dimension); }
+
+    void act(const Step &step) {
+        QLineEdit *box = num(square());
+        switch (step.kind) {
+            case Kind::Type:
+                typeNum(square(), step.text);
+                break;
+            case Kind::Keys:
+                QTest::keyClicks(box, step.text);
+                break;
+            case Kind::Backspace:
+                QTest::keyClick(box, Qt::Key_Backspace);
+                break;
+            case Kind::Paste:
+                pasteNum(square(), step.text);
+                break;
+        }
+        settle();
+    }
+
+    // Opens the view by its button on the square form, compares the grid `gridName` with what
+    // the text gives, and closes the view again.
+    void checkView(const char *button, const QString &view, const char *gridName,
+                   const std::optional<QStringList> &expected) {
+        click(square(), button);
+        FlexGrid *g = grid(view, gridName);
+        ASSERT_NE(g, nullptr) << view.toStdString();
+        const QStringList texts = allTexts(g);
+        if (expected)
+            EXPECT_TRUE(texts == *expected)
+                << view.toStdString() << " cell 0 reads " << texts.value(0).toStdString();
+        else
+            EXPECT_TRUE(texts.join(QString()).isEmpty()) << view.toStdString() << " wrote cells";
+        form(view)->close();
+        settle();
+    }
+};
+
+TEST_P(RetypingTest, EveryStepShowsWhatTheTextNowGives) {
+    const SquareCase &sc = GetParam();
+    const int d = sc.dimension;
+    const QString zeros(99999, '0');
+    const Step steps[] = {
+        {Kind::Type, "12"},
+        {Kind::Backspace, {}},                 // "1"
+        {Kind::Keys, "2", true},               // "12" again
+        {Kind::Keys, "x", true},               // "12x"
+        {Kind::Backspace, {}},                 // "12"
+        {Kind::Keys, "x"},                     // "12x" again
+        {Kind::Backspace, {}, true},           // "12"
+        {Kind::Paste, zeros + "5", true},      // the value 5
+        {Kind::Paste, zeros + "x", true},      // no number
+        {Kind::Paste, zeros + "5"},            // 5 again
+        {Kind::Backspace, {}},                 // long zeros: 0
+        {Kind::Keys, "5", true},               // the same long text again
+        {Kind::Keys, "x"},                     // no number
+        {Kind::Backspace, {}, true},           // the same long text again
+        {Kind::Type, ""},                      // skipped: nothing changes
+        {Kind::Keys, "5"},                     // the short twin of the long text
+        {Kind::Paste, zeros + "5", true},      // the long twin
+        {Kind::Paste, "1" + zeros + "0"},      // beyond a double
+        {Kind::Paste, zeros + "5", true},      // 5 once more
+        {Kind::Type, "-0"},                    // -, skipped, then -0
+        {Kind::Paste, "-" + zeros + "7.5e0"},  // -7.5
+        {Kind::Type, "0", true},               // the text the form opened with
+    };
+    FlexGrid *g = grid(square());
+    ASSERT_NE(g, nullptr);
+    QStringList cells = allTexts(g);
+    QString mark;
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        const Step &step = steps[i];
+        act(step);
+        const QString text = num(square())->text();
+        SCOPED_TRACE("step " + std::to_string(i) + ", Num reads " + shortly(text));
+        const numtext::Parsed parsed = numtext::parse(text);
+        if (text.isEmpty() || text == QLatin1String("-")) {
+            // The Change handler skips these texts.
+        } else if (parsed.value) {
+            cells = squareAround(d, *parsed.value);
+            mark.clear();
+        } else {
+            mark = message(parsed);
+        }
+        const QStringList shown = allTexts(g);
+        EXPECT_TRUE(shown == cells)
+            << "the centre cell reads " << shortly(g->textMatrix(g->rows() / 2, g->cols() / 2));
+        EXPECT_EQ(num(square())->toolTip(), mark);
+        if (!step.openViews) continue;
+
+        checkView(sc.residueButton, QStringLiteral("frmMod%1").arg(d), "grdGrid",
+                  parsed.value ? std::optional(residuesAround(d, *parsed.value)) : std::nullopt);
+        if (sc.symmetricButton)
+            checkView(
+                sc.symmetricButton, QStringLiteral("frmMedian%1").arg(d), "grdGrid",
+                parsed.value ? std::optional(centreColumnAround(d, *parsed.value)) : std::nullopt);
+        EXPECT_EQ(num(square())->toolTip(), mark) << "after the views";
+        EXPECT_TRUE(allTexts(g) == cells) << "after the views";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EverySquare, RetypingTest,
+    testing::Values(SquareCase{1, "Command1", nullptr}, SquareCase{2, "Command2", nullptr},
+                    SquareCase{3, "Command5", "Command3"}, SquareCase{4, "Command5", "Command4"}),
+    [](const auto &info) { return "Form" + std::to_string(info.param.dimension); });
+
+}  // namespace
