@@ -39,24 +39,26 @@ QRect FitLabel::room() const {
         const auto *value = qobject_cast<const FitLabel *>(other);
         const QRect o = value ? value->designedGeometry() : other->geometry();
         if (o.bottom() < designed_.top() || o.top() > designed_.bottom()) continue;
+        // A neighbour keeps a gap from what grows, but not from the designed place; one that
+        // the design already overlaps takes its share of it.
         if (o.right() < designed_.left())
-            left = std::max(left, o.right() + 1 + kGap);
+            left = std::max(left, std::min(o.right() + 1 + kGap, designed_.left()));
         else if (o.left() > designed_.right())
-            right = std::min(right, o.left() - kGap);
+            right = std::min(right, std::max(o.left() - kGap, designed_.right() + 1));
         else if (o.center().x() < designed_.center().x())
-            left = std::max(left, designed_.left());
+            left = std::max(left, o.right() + 1);
         else
-            right = std::min(right, designed_.right() + 1);
+            right = std::min(right, o.left());
     }
-    left = std::min(left, designed_.left());
-    right = std::max(right, designed_.right() + 1);
     QRect room = designed_;
     if (alignment() & Qt::AlignRight) {
         room.setLeft(left);
+        room.setRight(std::min(right, designed_.right() + 1) - 1);
     } else if (alignment() & Qt::AlignHCenter) {
         const int side = std::min(designed_.left() - left, right - 1 - designed_.right());
         room.adjust(-side, 0, side, 0);
     } else {
+        room.setLeft(std::max(left, designed_.left()));
         room.setRight(right - 1);
     }
     room_ = room;
@@ -71,10 +73,10 @@ void FitLabel::fit() {
                             ? std::numeric_limits<qreal>::infinity()
                             : QFontMetricsF(font()).horizontalAdvance(value);
     const QRect room = this->room();
-    QRect geometry = designed_;
+    QRect geometry = designed_.intersected(room);
     const qreal needed = std::ceil(width) + kSlack;
-    if (needed > designed_.width()) {
-        const int extra = int(std::min<qreal>(needed, room.width())) - designed_.width();
+    if (needed > geometry.width()) {
+        const int extra = int(std::min<qreal>(needed, room.width())) - geometry.width();
         if (alignment() & Qt::AlignRight)
             geometry.adjust(-extra, 0, 0, 0);
         else if (alignment() & Qt::AlignHCenter)

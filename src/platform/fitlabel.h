@@ -14,7 +14,8 @@ class FitLabel : public QLabel {
 public:
     explicit FitLabel(QWidget *parent = nullptr);
 
-    // The place the label was designed for, in its parent; it never takes less.
+    // The place the label was designed for, in its parent; it takes less only where the design
+    // overlaps another control.
     void setDesignedGeometry(const QRect &rect);
     QRect designedGeometry() const { return designed_; }
 
@@ -25,8 +26,8 @@ public:
     textfit::Placement placement() const { return placement_; }
 
     // The widest the label may grow: its designed place, and beyond it about its alignment the
-    // free space up to the nearest other control or designed value place. The other controls
-    // are taken where they stand when it is first asked for.
+    // free space up to the nearest other control or designed value place; never over another
+    // control. The other controls are taken where they stand when it is first asked for.
     QRect room() const;
 
 protected:
