@@ -165,8 +165,7 @@ protected:
     // ---- the program's reaction to a change of Num, as the model sees it ----
     void changed(const QString &before) {
         if (text_ == before) return;  // no change, no handler
-        if (text_.isEmpty() || text_ == QLatin1String("-") || text_ == QStringLiteral("－"))
-            return;
+        if (text_.isEmpty() || text_ == QLatin1String("-") || text_ == QStringLiteral("－")) return;
         const numtext::Parsed parsed = numtext::parse(text_);
         if (!parsed.value) {
             mark_ = parsed.failure;
