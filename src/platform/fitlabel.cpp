@@ -67,30 +67,24 @@ QRect FitLabel::room() const {
 
 void FitLabel::fit() {
     const QString value = text();
+    const QFontMetricsF metrics(font());
     // Texts longer than any place can hold are not measured: laying them out costs, and they
     // would show as the mark all the same.
     const qreal width = value.size() > textfit::kMeasureLimit
                             ? std::numeric_limits<qreal>::infinity()
-                            : QFontMetricsF(font()).horizontalAdvance(value);
+                            : metrics.horizontalAdvance(value);
     const QRect room = this->room();
     QRect geometry = designed_.intersected(room);
     const qreal needed = std::ceil(width) + kSlack;
     if (needed > geometry.width()) {
         const int extra = int(std::min<qreal>(needed, room.width())) - geometry.width();
-        if (alignment() & Qt::AlignRight)
-            geometry.adjust(-extra, 0, 0, 0);
-        else if (alignment() & Qt::AlignHCenter)
-            geometry.adjust(-extra / 2, 0, extra - extra / 2, 0);
-        else
-            geometry.adjust(0, 0, extra, 0);
-        geometry = geometry.intersected(room);
+        geometry = textfit::widened(geometry, extra, alignment()).intersected(room);
     }
     // Drawn narrower or as the mark, the text is painted here and needs no slack.
-    placement_ =
-        needed <= geometry.width()
-            ? textfit::Placement{textfit::Fit::Normal, 1, 0, width, 0}
-            : textfit::place(width, 0, geometry.width(), alignment(),
-                             QFontMetricsF(font()).horizontalAdvance(QLatin1Char(textfit::kMark)));
+    placement_ = needed <= geometry.width()
+                     ? textfit::Placement{textfit::Fit::Normal, 1, 0, width, 0}
+                     : textfit::place(width, 0, geometry.width(), alignment(),
+                                      metrics.horizontalAdvance(QLatin1Char(textfit::kMark)));
     setToolTip(placement_.fit == textfit::Fit::Normal ? QString() : value);
     if (geometry != this->geometry()) setGeometry(geometry);
     update();

@@ -591,7 +591,7 @@ textfit::Placement FlexGrid::cellPlacement(int row, int col) const {
 }
 
 QString FlexGrid::cellToolTip(int row, int col) const {
-    if (model_->cells_[std::size_t(cellIndex(row, col))].len == 0) return {};
+    // An empty cell has no width and always draws normally.
     if (cellPlacement(row, col).fit == textfit::Fit::Normal) return {};
     return textMatrix(row, col);
 }

@@ -5,6 +5,7 @@
 #include <QLabel>
 
 #include "fitlabel.h"
+#include "textfit.h"
 #include "twips.h"
 
 Form::Form(const QString &name) : QWidget(nullptr) {
@@ -47,14 +48,7 @@ void Form::fitCaption(QLabel *label) {
     label->setWordWrap(false);
     const int needed = label->fontMetrics().horizontalAdvance(label->text()) + 2;
     if (needed <= geometry.width()) return;
-    const int extra = needed - geometry.width();
-    if (label->alignment() & Qt::AlignHCenter)
-        geometry.adjust(-extra / 2, 0, extra - extra / 2, 0);
-    else if (label->alignment() & Qt::AlignRight)
-        geometry.adjust(-extra, 0, 0, 0);
-    else
-        geometry.adjust(0, 0, extra, 0);
-    label->setGeometry(geometry);
+    label->setGeometry(textfit::widened(geometry, needed - geometry.width(), label->alignment()));
 }
 
 void Form::setTabOrder(std::initializer_list<QWidget *> order) {

@@ -5,6 +5,10 @@
 
 namespace textfit {
 
+namespace {
+
+// The scale of a narrower drawing in steps of 1/kScaleSteps, 0 for the mark, kScaleSteps for
+// normal.
 int scaleStep(double textWidth, double roomWidth) {
     if (textWidth <= roomWidth) return kScaleSteps;
     if (roomWidth <= 0) return 0;
@@ -12,6 +16,8 @@ int scaleStep(double textWidth, double roomWidth) {
     const int step = int(std::floor(roomWidth / textWidth * kScaleSteps + 1e-9));
     return step >= int(std::ceil(kMinScale * kScaleSteps - 1e-9)) ? step : 0;
 }
+
+}  // namespace
 
 Placement place(double textWidth, double left, double roomWidth, Qt::Alignment alignment,
                 double markWidth) {
@@ -36,6 +42,16 @@ Placement place(double textWidth, double left, double roomWidth, Qt::Alignment a
     // One "#" wider than its room starts at the room's edge like a left-aligned text.
     if (p.fit == Fit::Mark && p.width > roomWidth) p.x = left;
     return p;
+}
+
+QRect widened(QRect place, int extra, Qt::Alignment alignment) {
+    if (alignment & Qt::AlignHCenter)
+        place.adjust(-extra / 2, 0, extra - extra / 2, 0);
+    else if (alignment & Qt::AlignRight)
+        place.adjust(-extra, 0, 0, 0);
+    else
+        place.adjust(0, 0, extra, 0);
+    return place;
 }
 
 QString toolTipText(const QString &text) {

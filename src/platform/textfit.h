@@ -2,6 +2,7 @@
 // fragment: a cut-off minus sign or leading digit reads as another number.
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <Qt>
 
@@ -35,8 +36,8 @@ struct Placement {
 Placement place(double textWidth, double left, double roomWidth, Qt::Alignment alignment,
                 double markWidth);
 
-// The scale of a narrower drawing in steps of 1/kScaleSteps, 0 for the mark, 1 for normal.
-int scaleStep(double textWidth, double roomWidth);
+// `place` grown by `extra` pixels about `alignment`: rightwards, leftwards, or on both sides.
+QRect widened(QRect place, int extra, Qt::Alignment alignment);
 
 // What a tooltip shows of `text`: the whole text, broken into lines a screen can hold; only
 // texts far beyond any screen are shortened in the middle, saying how much was left out.
