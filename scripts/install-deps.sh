@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
-  fonts-nanum fonts-nanum-coding xvfb xauth
+  fonts-nanum fonts-nanum-coding fonts-dejavu-extra xvfb xauth
   locales
 )
 # Extra packages a caller may ask for (e.g. imagemagick for screenshots).

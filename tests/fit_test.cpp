@@ -1,15 +1,15 @@
-// Numbers wider than their place: drawn whole and narrower down to 60 % of their width, past that
-// as a row of "#", never as a fragment; the whole text in a tooltip; value labels that widen only
-// into free space.
+// Numbers wider than their place: drawn whole in a smaller, crisp condensed face down to the
+// narrowest that still reads clearly, past that as a row of "#", never as a fragment; the whole
+// text in a tooltip that follows the number; value labels that widen only into free space.
 #include <QAbstractItemModel>
 #include <QApplication>
-#include <QGlyphRun>
 #include <QHelpEvent>
-#include <QPainter>
-#include <QRawFont>
+#include <QImage>
+#include <QTest>
 #include <QToolTip>
+#include <array>
 
-#include "fitlabel.h"
+#include "cellformat.h"
 #include "numbertext.h"
 #include "support.h"
 #include "textfit.h"
@@ -21,43 +21,54 @@ namespace {
 using textfit::Fit;
 
 struct PlaceCase {
-    double text, room;
+    std::array<double, textfit::kSteps> widths;  // the text's extent in each drawing
+    double room;
     Qt::Alignment align;
     Fit fit;
-    double scale, x;
+    int step;
+    double x;
     int marks;
 };
 
-TEST(TextFit, PlacesEachTextAsItIsNarrowerOrAsTheMark) {
-    // Room from x = 10, "#" 6 wide.
+TEST(TextFit, PlacesEachTextInTheFirstDrawingThatFitsOrAsTheMark) {
+    // Room from x = 10, "#" 6 wide; every narrower extent starts 1 after its drawing.
     const PlaceCase cases[] = {
-        {30, 30, Qt::AlignLeft, Fit::Normal, 1, 10, 0},
-        {30, 30, Qt::AlignRight, Fit::Normal, 1, 10, 0},
-        {20, 30, Qt::AlignRight, Fit::Normal, 1, 20, 0},
-        {20, 30, Qt::AlignHCenter, Fit::Normal, 1, 15, 0},
-        {0, 30, Qt::AlignRight, Fit::Normal, 1, 40, 0},
-        // Narrower in steps of 5 %, never wider than the room.
-        {36, 30, Qt::AlignLeft, Fit::Narrower, 0.8, 10, 0},
-        {36, 30, Qt::AlignRight, Fit::Narrower, 0.8, 11.2, 0},
-        {36, 30, Qt::AlignHCenter, Fit::Narrower, 0.8, 10.6, 0},
-        {31, 30, Qt::AlignRight, Fit::Narrower, 0.95, 10.55, 0},
-        {50, 30, Qt::AlignLeft, Fit::Narrower, 0.6, 10, 0},  // exactly 60 %
-        // Past 60 %: as many "#" as the room holds, in the text's alignment.
-        {51, 30, Qt::AlignLeft, Fit::Mark, 1, 10, 5},
-        {60, 31, Qt::AlignRight, Fit::Mark, 1, 11, 5},
-        {60, 31, Qt::AlignHCenter, Fit::Mark, 1, 10.5, 5},
-        {1e9, 30, Qt::AlignRight, Fit::Mark, 1, 10, 5},
+        {{30, 27, 26, 24}, 30, Qt::AlignLeft, Fit::Normal, 0, 10, 0},
+        {{30, 27, 26, 24}, 30, Qt::AlignRight, Fit::Normal, 0, 10, 0},
+        {{20, 18, 17, 15}, 30, Qt::AlignRight, Fit::Normal, 0, 20, 0},
+        {{20, 18, 17, 15}, 30, Qt::AlignHCenter, Fit::Normal, 0, 15, 0},
+        {{0, 0, 0, 0}, 30, Qt::AlignRight, Fit::Normal, 0, 40, 0},
+        // The widest narrower drawing that fits.
+        {{36, 29, 26, 24}, 30, Qt::AlignLeft, Fit::Narrower, 1, 10, 0},
+        {{36, 29, 26, 24}, 30, Qt::AlignRight, Fit::Narrower, 1, 11, 0},
+        {{36, 31, 26, 24}, 30, Qt::AlignHCenter, Fit::Narrower, 2, 12, 0},
+        {{36, 33, 31, 30}, 30, Qt::AlignRight, Fit::Narrower, 3, 10, 0},
+        // Past the narrowest: as many "#" as the room holds, in the text's alignment.
+        {{36, 33, 32, 31}, 30, Qt::AlignLeft, Fit::Mark, 0, 10, 5},
+        {{60, 50, 45, 40}, 31, Qt::AlignRight, Fit::Mark, 0, 11, 5},
+        {{60, 50, 45, 40}, 31, Qt::AlignHCenter, Fit::Mark, 0, 10.5, 5},
+        {{1e9, 1e9, 1e9, 1e9}, 30, Qt::AlignRight, Fit::Mark, 0, 10, 5},
         // A room narrower than one "#" still shows one, from its left edge.
-        {60, 4, Qt::AlignRight, Fit::Mark, 1, 10, 1},
+        {{60, 50, 45, 40}, 4, Qt::AlignRight, Fit::Mark, 0, 10, 1},
     };
     for (const PlaceCase &c : cases) {
         SCOPED_TRACE(testing::Message()
-                     << "text " << c.text << " in " << c.room << " aligned " << int(c.align));
-        const textfit::Placement p = textfit::place(c.text, 10, c.room, c.align, 6);
+                     << "text " << c.widths[0] << " in " << c.room << " aligned " << int(c.align));
+        int asked = 0;
+        const textfit::Placement p = textfit::place(
+            [&](int step) {
+                ++asked;
+                return textfit::Extent{c.widths[std::size_t(step)], step == 0 ? 0.0 : 1.0};
+            },
+            10, c.room, c.align, 6);
         EXPECT_EQ(p.fit, c.fit);
-        EXPECT_DOUBLE_EQ(p.scale, c.scale);
+        EXPECT_EQ(p.step, c.step);
         EXPECT_NEAR(p.x, c.x, 1e-9);
         EXPECT_EQ(p.marks, c.marks);
+        if (p.fit == Fit::Narrower) {
+            EXPECT_EQ(asked, p.step + 1) << "drawings narrower than needed are not measured";
+            EXPECT_NEAR(p.pen, p.x - 1, 1e-9);
+        }
         if (p.fit != Fit::Mark || p.marks > 1) {
             EXPECT_LE(p.x + p.width, 10 + c.room + 1e-9);
         }
@@ -78,6 +89,115 @@ TEST(TextFit, ToolTipsHoldTheWholeTextInLinesAndShortenOnlyTextsBeyondAScreen) {
     EXPECT_TRUE(shown.contains(QString::number(huge.size() - 1600)));
 }
 
+// Each character that numbers are made of, drawn by the grid alone in a cell at each of its
+// drawings, and the cell's pixels read back.
+class LegibilityTest : public testing::Test {
+protected:
+    static constexpr int kChars = 12;
+    static constexpr char kCharset[kChars + 1] = "0123456789-.";
+
+    void SetUp() override {
+        grid.setGeometry(0, 0, 1200, 60);
+        grid.show();
+        settle();
+    }
+
+    // Sets column `col` to the widest cell in which the grid draws its text at `step`.
+    bool narrowTo(int col, int step) {
+        for (int twips = 1275; twips > 0; twips -= 15) {
+            grid.setColWidth(col, twips);
+            settle();
+            if (grid.cellPlacement(0, col).fit == (step ? Fit::Narrower : Fit::Normal) &&
+                grid.cellPlacement(0, col).step == step)
+                return true;
+        }
+        return false;
+    }
+
+    // One more column, to hold the current cell's focus rectangle.
+    FlexGrid grid{1, kChars + 1};
+};
+
+TEST_F(LegibilityTest, NarrowerDigitsKeepFullStrengthStrokesAndStayDistinct) {
+    struct Colours {
+        QRgb fore, back;
+    };
+    const Colours colours[] = {
+        {0x000000, 0xffffff},  // black on white
+        {cellformat::kBlue, cellformat::kGrey},
+        {cellformat::kRed, cellformat::kDarkGrey},
+        {cellformat::kPink, cellformat::kGrey},  // the centres of the largest blocks
+        {cellformat::kPink, 0xffffff},
+        {cellformat::kBlue, cellformat::kLightGrey},
+    };
+    // Each character leads a text that narrows at every step, so the grid draws it in each of
+    // its drawings; not a number, the text stands left, the character's ink from the cell's
+    // left edge and apart from the rest.
+    const QString tail = QStringLiteral(" -.-.-.-.000");
+    for (int c = 0; c < kChars; ++c) grid.setTextMatrix(0, c, QLatin1Char(kCharset[c]) + tail);
+    for (int step = 0; step < textfit::kSteps; ++step) {
+        for (int c = 0; c < kChars; ++c)
+            ASSERT_TRUE(narrowTo(c, step))
+                << "no cell width draws '" << kCharset[c] << "' at " << step;
+        for (const Colours &colour : colours) {
+            SCOPED_TRACE(testing::Message() << "step " << step << ", colour " << std::hex
+                                            << colour.fore << " on " << colour.back);
+            for (int c = 0; c < kChars; ++c) {
+                cellformat::fore(&grid, 0, c, colour.fore);
+                cellformat::back(&grid, 0, c, colour.back);
+            }
+            grid.setCol(kChars);
+            settle();
+            const QImage shown = grid.viewport()->grab().toImage();
+            // Each character's ink: the columns from the first inked one to the first blank one.
+            constexpr int kWidth = 12;
+            std::array<std::vector<bool>, kChars> ink;
+            for (int c = 0; c < kChars; ++c) {
+                const QRect cell = grid.cellRect(0, c).adjusted(0, 0, -1, -1);  // less the lines
+                auto inked = [&](int x, int y) {
+                    const QRgb pixel = shown.pixel(x, y) & 0xffffff;
+                    if (pixel == colour.back) return false;
+                    // Not greyed or smoothed: every stroke pixel is the text's own colour.
+                    EXPECT_EQ(pixel, colour.fore)
+                        << "'" << kCharset[c] << "' at (" << x - cell.left() << ", "
+                        << y - cell.top() << ")";
+                    return true;
+                };
+                int first = cell.left();
+                auto columnInked = [&](int x) {
+                    bool any = false;
+                    for (int y = cell.top(); y <= cell.bottom(); ++y) any = inked(x, y) || any;
+                    return any;
+                };
+                while (first <= cell.right() && !columnInked(first)) ++first;
+                ASSERT_GT(first, cell.left()) << "'" << kCharset[c] << "' touches the line";
+                std::vector<bool> &glyph = ink[std::size_t(c)];
+                glyph.assign(std::size_t(kWidth * cell.height()), false);
+                int strong = 0;
+                for (int x = first; x < first + kWidth && columnInked(x); ++x)
+                    for (int y = cell.top(); y <= cell.bottom(); ++y)
+                        if (inked(x, y)) {
+                            glyph[std::size_t((y - cell.top()) * kWidth + x - first)] = true;
+                            ++strong;
+                        }
+                EXPECT_GE(strong, kCharset[c] == '.'   ? 1
+                                  : kCharset[c] == '-' ? 2
+                                                       : 6)
+                    << "'" << kCharset[c] << "' shows";
+            }
+            for (int a = 0; a < kChars; ++a) {
+                for (int b = a + 1; b < kChars; ++b) {
+                    int differing = 0;
+                    for (std::size_t k = 0; k < ink[std::size_t(a)].size(); ++k)
+                        differing += ink[std::size_t(a)][k] != ink[std::size_t(b)][k];
+                    EXPECT_GE(differing, 3)
+                        << "'" << kCharset[a] << "' and '" << kCharset[b] << "' look alike";
+                }
+            }
+        }
+    }
+}
+
 // The cells of the 81x81 square for a centre with a fraction, where most are too wide.
 class FittedCellsTest : public FormsTest {
 protected:
@@ -94,47 +214,11 @@ protected:
         FormsTest::TearDown();
     }
 
-    // What the cell's text looks like drawn whole at `scale` from `x`, on the cell's background.
-    QImage drawnWhole(int row, int col, double scale, double x) {
-        QImage image(g->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-        const QColor back = g->cellBackColor(row, col).isValid()
-                                ? g->cellBackColor(row, col)
-                                : g->palette().color(QPalette::Base);
-        image.fill(back);
-        QFont smooth = g->font();
-        smooth.setStyleStrategy(QFont::PreferAntialias);
-        const QRawFont raw = QRawFont::fromFont(smooth);
-        const QString text = g->textMatrix(row, col);
-        const QList<quint32> glyphs = raw.glyphIndexesForString(text);
-        const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
-        const QRect cell = g->cellRect(row, col);
-        const qreal height = raw.ascent() + raw.descent();
-        const qreal top = std::round(cell.top() + (cell.height() - 1 - height) / 2);
-        const qreal baseline = std::round(top + raw.ascent());
-        QList<QPointF> positions;
-        qreal pen = std::round(x) / scale;
-        for (const QPointF &advance : advances) {
-            positions.append(QPointF(pen, baseline));
-            pen += advance.x();
-        }
-        QGlyphRun run;
-        run.setRawFont(raw);
-        run.setGlyphIndexes(glyphs);
-        run.setPositions(positions);
-        QPainter painter(&image);
-        painter.setPen(g->cellForeColor(row, col).isValid() ? g->cellForeColor(row, col)
-                                                            : g->palette().color(QPalette::Text));
-        painter.setTransform(QTransform::fromScale(scale, 1));
-        painter.drawGlyphRun(QPointF(0, 0), run);
-        return image;
-    }
-
-    static int differing(const QImage &a, const QImage &b, const QRect &rect) {
-        int n = 0;
-        for (int y = rect.top(); y <= rect.bottom(); ++y)
-            for (int x = rect.left(); x <= rect.right(); ++x)
-                if (a.pixel(x, y) != b.pixel(x, y)) ++n;
-        return n;
+    // Shows the tooltip of cell (row, col) as hovering it does.
+    void hover(int row, int col) {
+        const QPoint at = g->cellRect(row, col).center();
+        QHelpEvent help(QEvent::ToolTip, at, g->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(g->viewport(), &help);
     }
 
     FlexGrid *g = nullptr;
@@ -146,40 +230,62 @@ TEST_F(FittedCellsTest, WideNumbersAreDrawnWholeAndNarrowerNeverClipped) {
     for (int c = 0; c < 81; ++c) narrower += g->cellPlacement(0, c).fit == Fit::Narrower;
     EXPECT_GT(narrower, 60) << "most cells of the first row need the narrower drawing";
 
-    const QImage shown =
-        g->viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    // "-822.5" lost its minus, "2822.5" its 2, and "-2280.5" both ends, when clipped.
-    for (const auto &[row, col] : {std::pair{0, 0}, {0, 1}, {0, 2}, {1, 0}}) {
-        SCOPED_TRACE(g->textMatrix(row, col).toStdString());
-        const textfit::Placement p = g->cellPlacement(row, col);
+    // "-822.5" lost its minus, "2822.5" its 2, and "-2280.5" both ends, when clipped; at
+    // -0.001, (13, 13) is a pink block centre.
+    struct Case {
+        const char *centre;
+        int row, col;
+    };
+    for (const Case &c :
+         {Case{"-2.5", 0, 0}, {"-2.5", 0, 1}, {"-2.5", 0, 2}, {"-2.5", 1, 0}, {"-0.001", 13, 13}}) {
+        typeNum("Form4", c.centre);
+        const QImage shown = g->viewport()->grab().toImage();
+        SCOPED_TRACE(g->textMatrix(c.row, c.col).toStdString());
+        const textfit::Placement p = g->cellPlacement(c.row, c.col);
         ASSERT_EQ(p.fit, Fit::Narrower);
-        EXPECT_GE(p.scale, textfit::kMinScale);
-        const QRect cell = g->cellRect(row, col).adjusted(1, 0, -2, -1);
-        EXPECT_GE(p.x, cell.left());
-        EXPECT_LE(p.x + p.width, cell.right() + 1.0);
-        EXPECT_LE(differing(shown, drawnWhole(row, col, p.scale, p.x), cell), 2)
-            << "the cell is not the whole text drawn at " << p.scale;
-        // The clipped drawing at full width looks different: the comparison can tell them apart.
-        const double clippedX = cell.right() + 1 - p.width / p.scale;
-        EXPECT_GT(differing(shown, drawnWhole(row, col, 1, clippedX), cell), 20);
+        const QRect cell = g->cellRect(c.row, c.col).adjusted(0, 0, -1, -1);
+        const QRect box = cell.adjusted(1, 0, -1, 0);
+        EXPECT_GE(p.x, box.left());
+        EXPECT_LE(p.x + p.width, box.right() + 1.0);
+        const QColor back = g->cellBackColor(c.row, c.col);
+        const QRgb backRgb = (back.isValid() ? back : g->palette().color(QPalette::Base)).rgb();
+        // The ink spans exactly the whole text's width, inside the cell's padding.
+        int left = cell.right() + 1;
+        int right = cell.left() - 1;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                if (shown.pixel(x, y) != backRgb) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        EXPECT_EQ(left, int(std::round(p.x)));
+        EXPECT_EQ(right + 1, int(std::round(p.x + p.width)));
+        EXPECT_GT(left, cell.left());
+        EXPECT_LT(right, cell.right());
     }
 }
 
-TEST_F(FittedCellsTest, HoveringANarrowerCellShowsItsWholeText) {
-    const QRect narrowed = g->cellRect(0, 0);
-    QHelpEvent hover(QEvent::ToolTip, narrowed.center(),
-                     g->viewport()->mapToGlobal(narrowed.center()));
-    QApplication::sendEvent(g->viewport(), &hover);
+TEST_F(FittedCellsTest, HoveringANarrowerCellShowsItsWholeTextWhichFollowsTheCell) {
+    hover(0, 0);
     EXPECT_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text(), "-822.5");
     EXPECT_EQ(g->cellToolTip(0, 0), "-822.5");
     EXPECT_EQ(g->textMatrix(0, 0), "-822.5") << "the cell keeps its whole text";
     EXPECT_EQ(g->model()->index(0, 0).data().toString(), "-822.5");
 
-    // A number drawn at its normal width has no tooltip.
-    typeNum("Form4", "1");
+    // The number changes under the tooltip, as a paste or an input method changes it, without a
+    // key that would hide the tooltip itself.
+    num("Form4")->setText("-3.5");
+    settle();
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), "-823.5");
+
+    // A number drawn at its normal width has no tooltip: the shown one goes.
+    num("Form4")->setText("1");
+    settle();
     ASSERT_EQ(g->cellPlacement(0, 0).fit, Fit::Normal);
     EXPECT_EQ(g->cellToolTip(0, 0), "");
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
 }
 
 // Each value label reads its whole number, drawn narrower or as the mark with the whole number in
@@ -199,7 +305,7 @@ void expectValueLabelsFit(const QString &formName) {
                 EXPECT_EQ(label->toolTip(), "");
                 break;
             case Fit::Narrower:
-                EXPECT_GE(p.scale, textfit::kMinScale);
+                EXPECT_GT(p.step, 0);
                 EXPECT_LE(p.x + p.width, label->width() + 1e-9);
                 EXPECT_EQ(label->toolTip(), label->text());
                 break;
@@ -257,7 +363,7 @@ INSTANTIATE_TEST_SUITE_P(Centres, ValueLabelsTest,
                              return name;
                          });
 
-TEST_F(FormsTest, AValueLabelShowingTheMarkHoversItsWholeText) {
+TEST_F(FormsTest, AValueLabelShowingTheMarkHoversItsWholeTextWhichFollowsTheLabel) {
     startProgram();
     click("Veltrim", "Command2");
     typeNum("Form2", "1234557.25");
@@ -268,6 +374,14 @@ TEST_F(FormsTest, AValueLabelShowingTheMarkHoversItsWholeText) {
     QHelpEvent hover(QEvent::ToolTip, at, pairSum->mapToGlobal(at));
     QApplication::sendEvent(pairSum, &hover);
     EXPECT_EQ(QToolTip::text(), "2469114.5");
+
+    num("Form2")->setText("1234557.75");
+    settle();
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), "2469115.5");
+    num("Form2")->setText("1");
+    settle();
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
     QToolTip::hideText();
 }
 

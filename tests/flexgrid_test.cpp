@@ -3,9 +3,11 @@
 #include <QAbstractItemModelTester>
 #include <QAccessible>
 #include <QAccessibleTableInterface>
+#include <QApplication>
 #include <QImage>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "support.h"
 
@@ -114,6 +116,49 @@ TEST_F(FlexGridTest, CurrentCellMovesByCodeWithoutScrollingAndByKeyboardWithIt) 
     QTest::keyClick(&grid, Qt::Key_PageUp);
     EXPECT_LT(grid.row(), 29);
     EXPECT_TRUE(grid.viewport()->rect().contains(grid.cellRect(grid.row(), 0)));
+}
+
+// The grid scrolls by whole columns and rows, as the grid it mirrors: a cell cut at the top or
+// left would lose its minus sign or leading digits.
+TEST_F(FlexGridTest, ScrollingKeepsTheTopLeftCellInViewWhole) {
+    auto expectWholeTopLeft = [&](const char *how) {
+        const QPoint first = grid.cellAt(QPoint(0, 0));
+        ASSERT_GE(first.x(), 0) << how;
+        EXPECT_EQ(grid.cellRect(first.y(), first.x()).topLeft(), QPoint(0, 0)) << how;
+    };
+    const QRect view = grid.viewport()->rect();
+    ASSERT_NE(view.width() % 40, 0) << "the view must cut a column for this test to tell";
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 24; ++i) {
+        QTest::keyClick(&grid, Qt::Key_Right);
+        expectWholeTopLeft("Right");
+        EXPECT_TRUE(view.contains(grid.cellRect(grid.row(), grid.col()))) << "Right " << i;
+    }
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(&grid, Qt::Key_PageDown);
+        expectWholeTopLeft("Page Down");
+        EXPECT_TRUE(view.contains(grid.cellRect(grid.row(), grid.col())));
+    }
+    QTest::keyClick(&grid, Qt::Key_Left);
+    EXPECT_TRUE(view.contains(grid.cellRect(grid.row(), grid.col())));
+
+    grid.horizontalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
+    expectWholeTopLeft("a page of the horizontal scroll bar");
+    grid.verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    expectWholeTopLeft("a page of the vertical scroll bar");
+    grid.horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    expectWholeTopLeft("an arrow of the scroll bar");
+    QWheelEvent wheel(QPointF(50, 50), grid.viewport()->mapToGlobal(QPointF(50, 50)), QPoint(),
+                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(grid.viewport(), &wheel);
+    expectWholeTopLeft("the wheel");
+
+    // At the far end the last column and row show whole, against the view's far edges.
+    grid.horizontalScrollBar()->setValue(grid.horizontalScrollBar()->maximum());
+    grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
+    expectWholeTopLeft("the far end");
+    EXPECT_TRUE(view.contains(grid.cellRect(29, 29)));
 }
 
 TEST_F(FlexGridTest, ClickMovesTheCurrentCell) {

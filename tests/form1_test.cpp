@@ -22,7 +22,7 @@ const QStringList kValueLabels = {"lbl31", "lbl32", "lbl33", "lbl34", "lbl35",
 QStringList valueLabels() {
     QStringList texts;
     for (const QString &name : kValueLabels) {
-        QLabel *label = control<QLabel>(kForm, name);
+        FitLabel *label = control<FitLabel>(kForm, name);
         texts << (label ? label->text() : QStringLiteral("<missing>"));
     }
     return texts;
@@ -125,7 +125,7 @@ TEST_F(Form1Test, LayoutMatchesTheDesign) {
         }
     }
     EXPECT_TRUE(control<QLabel>(kForm, "Label1")->alignment() & Qt::AlignHCenter);
-    EXPECT_TRUE(control<QLabel>(kForm, "lbl51")->alignment() & Qt::AlignRight);
+    EXPECT_TRUE(control<FitLabel>(kForm, "lbl51")->alignment() & Qt::AlignRight);
 
     for (const char *digit : {"Command2", "Command3", "Command4"}) {
         const QFont font = control<QPushButton>(kForm, digit)->font();
@@ -235,7 +235,7 @@ TEST_F(Form1Test, OverflowStopsAtTheFirstSumAndTheNextNumberClearsTheMark) {
     // The cells stay finite; 3 x N does not, so the labels from lbl31 on keep their captions.
     EXPECT_EQ(allTexts(grid(kForm)), QStringList(9, "1E+308"));
     EXPECT_EQ(valueLabels(), labelsBefore);
-    EXPECT_EQ(control<QLabel>(kForm, "lbl31")->text(), "3E+30");
+    EXPECT_EQ(control<FitLabel>(kForm, "lbl31")->text(), "3E+30");
     EXPECT_EQ(num(kForm)->text(), "1e308");
     EXPECT_EQ(num(kForm)->toolTip(), "범위를 벗어난 값입니다");
     EXPECT_EQ(num(kForm)->palette().color(QPalette::Base), QColor(255, 220, 220));
@@ -283,7 +283,7 @@ TEST_F(Form1Test, ValueLabelsShowTheirWholeNumber) {
         SCOPED_TRACE(typed);
         typeNum(kForm, typed);
         for (const QString &name : kValueLabels) {
-            QLabel *label = control<QLabel>(kForm, name);
+            FitLabel *label = control<FitLabel>(kForm, name);
             ASSERT_NE(label, nullptr);
             EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
                 << name.toStdString() << " cuts off " << label->text().toStdString();

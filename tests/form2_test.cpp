@@ -34,8 +34,10 @@ const char *const kPairs[4][3] = {
 };
 
 QString caption(const char *label) {
-    auto *l = control<QLabel>("Form2", label);
-    return l ? l->text() : QStringLiteral("<missing>");
+    QWidget *w = control<QWidget>("Form2", label);
+    if (auto *value = qobject_cast<FitLabel *>(w)) return value->text();
+    if (auto *fixed = qobject_cast<QLabel *>(w)) return fixed->text();
+    return QStringLiteral("<missing>");
 }
 
 // Every value label, so a skipped text can be shown to leave all of them alone.

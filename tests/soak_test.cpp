@@ -638,7 +638,7 @@ protected:
             expected.emplace_back(labels.pairs[i].sum, shown(n + n));
         }
         for (const auto &[name, text] : expected) {
-            const QString actual = control<QLabel>(square_->name, name)->text();
+            const QString actual = control<FitLabel>(square_->name, name)->text();
             if (actual != text)
                 return std::string(name) + " reads " + str(actual) + ", not " + str(text);
         }

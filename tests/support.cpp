@@ -134,6 +134,12 @@ QRect pxRect(int left, int top, int width, int height) {
 
 void expectPlaced(QWidget *w, const QRect &twips) {
     const QRect designed = pxRect(twips.x(), twips.y(), twips.width(), twips.height());
+    if (auto *value = qobject_cast<FitLabel *>(w)) {
+        // A value label keeps its design, less where the design overlaps a neighbour.
+        EXPECT_EQ(value->designedGeometry(), designed);
+        EXPECT_EQ(value->geometry(), designed.intersected(value->room()));
+        return;
+    }
     auto *label = qobject_cast<QLabel *>(w);
     if (!label) {
         EXPECT_EQ(w->geometry(), designed);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <ostream>
 
+#include "fitlabel.h"
 #include "flexgrid.h"
 #include "form.h"
 

@@ -3,24 +3,29 @@
 // narrower, or as the overflow mark, with the whole text in its tooltip.
 #pragma once
 
-#include <QLabel>
+#include <QWidget>
 #include <optional>
 
 #include "textfit.h"
 
-class FitLabel : public QLabel {
+class FitLabel : public QWidget {
     Q_OBJECT
 
 public:
     explicit FitLabel(QWidget *parent = nullptr);
+
+    void setAlignment(Qt::Alignment alignment);
+    Qt::Alignment alignment() const { return alignment_; }
 
     // The place the label was designed for, in its parent; it takes less only where the design
     // overlaps another control.
     void setDesignedGeometry(const QRect &rect);
     QRect designedGeometry() const { return designed_; }
 
-    // Sets the text and fits the label to it. text() is always the whole text.
+    // The only way to change the text: it fits the label to the text. text() is always the whole
+    // text.
     void setValue(const QString &text);
+    QString text() const { return text_; }
 
     // How the text is drawn within the label.
     textfit::Placement placement() const { return placement_; }
@@ -30,14 +35,22 @@ public:
     // control. The other controls are taken where they stand when it is first asked for.
     QRect room() const;
 
+    QSize sizeHint() const override;
+
 protected:
     bool event(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     void fit();
 
+    QString text_;
+    Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignTop;
     QRect designed_;
     mutable std::optional<QRect> room_;
     textfit::Placement placement_;
+    // The tooltip last shown, and where: it follows the text while it shows.
+    QString toolTipShown_;
+    QPoint toolTipAt_;
 };

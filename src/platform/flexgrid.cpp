@@ -18,6 +18,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <tuple>
 
 #include "numbertext.h"
 #include "textfit.h"
@@ -76,14 +77,6 @@ Qt::Alignment qtAlignment(int alignment, bool numeric) {
     }
     return h | v;
 }
-
-// Glyphs of one colour and one width drawn together.
-struct Run {
-    QRgb rgb;
-    int step;  // horizontal scale in steps of 1/textfit::kScaleSteps
-    QList<quint32> glyphs;
-    QList<QPointF> positions;
-};
 
 }  // namespace
 
@@ -251,15 +244,43 @@ void FlexGrid::layoutCells() const {
     }
 }
 
+namespace {
+
+// The first of `edges`' cells from which every later cell fits in `view` pixels: the farthest a
+// scroll bar counting whole cells goes.
+int lastFirst(const std::vector<int> &edges, int view) {
+    const auto first = std::lower_bound(edges.begin(), edges.end() - 1, edges.back() - view);
+    return int(first - edges.begin());
+}
+
+// How many cells from `first` on show whole in `view` pixels; at least one.
+int wholeCells(const std::vector<int> &edges, int first, int view) {
+    const auto end = std::upper_bound(edges.begin() + first, edges.end(), edges[first] + view);
+    return std::max(1, int(end - edges.begin()) - 1 - first);
+}
+
+}  // namespace
+
 void FlexGrid::updateScrollBars() {
+    // The scroll bars count whole columns and rows, so the first of each in view is always whole.
     layoutCells();
     const QSize view = viewport()->size();
-    horizontalScrollBar()->setRange(0, std::max(0, colX_.back() - view.width()));
-    horizontalScrollBar()->setPageStep(view.width());
-    horizontalScrollBar()->setSingleStep(colX_.size() > 1 ? colX_[1] : 1);
-    verticalScrollBar()->setRange(0, std::max(0, rowY_.back() - view.height()));
-    verticalScrollBar()->setPageStep(view.height());
-    verticalScrollBar()->setSingleStep(rowY_.size() > 1 ? rowY_[1] : 1);
+    QScrollBar *h = horizontalScrollBar();
+    QScrollBar *v = verticalScrollBar();
+    h->setRange(0, lastFirst(colX_, view.width()));
+    h->setPageStep(wholeCells(colX_, h->value(), view.width()));
+    h->setSingleStep(1);
+    v->setRange(0, lastFirst(rowY_, view.height()));
+    v->setPageStep(wholeCells(rowY_, v->value(), view.height()));
+    v->setSingleStep(1);
+}
+
+int FlexGrid::scrollX() const {
+    return colX_[std::size_t(horizontalScrollBar()->value())];
+}
+
+int FlexGrid::scrollY() const {
+    return rowY_[std::size_t(verticalScrollBar()->value())];
 }
 
 QAbstractItemModel *FlexGrid::model() const {
@@ -268,16 +289,15 @@ QAbstractItemModel *FlexGrid::model() const {
 
 QRect FlexGrid::cellRect(int row, int col) const {
     layoutCells();
-    return {colX_[std::size_t(col)] - horizontalScrollBar()->value(),
-            rowY_[std::size_t(row)] - verticalScrollBar()->value(),
+    return {colX_[std::size_t(col)] - scrollX(), rowY_[std::size_t(row)] - scrollY(),
             colX_[std::size_t(col + 1)] - colX_[std::size_t(col)],
             rowY_[std::size_t(row + 1)] - rowY_[std::size_t(row)]};
 }
 
 QPoint FlexGrid::cellAt(QPoint point) const {
     layoutCells();
-    const int x = point.x() + horizontalScrollBar()->value();
-    const int y = point.y() + verticalScrollBar()->value();
+    const int x = point.x() + scrollX();
+    const int y = point.y() + scrollY();
     const auto col = std::upper_bound(colX_.begin(), colX_.end(), x) - colX_.begin() - 1;
     const auto row = std::upper_bound(rowY_.begin(), rowY_.end(), y) - rowY_.begin() - 1;
     if (x < 0 || y < 0 || col >= cols_ || row >= rows_) return {-1, -1};
@@ -382,6 +402,7 @@ void FlexGrid::flush() {
     flushPending_ = false;
     updateScrollBars();
     model_->announce(0, 0, rows_ - 1, cols_ - 1);
+    refreshToolTip();
     if (QAccessible::isActive()) {
         QAccessibleTableModelChangeEvent changed(this,
                                                  QAccessibleTableModelChangeEvent::DataChanged);
@@ -404,7 +425,7 @@ bool FlexGrid::event(QEvent *event) {
 void FlexGrid::changeEvent(QEvent *event) {
     if (event->type() == QEvent::FontChange) {
         glyphs_ = &glyphsFor(font());
-        staticTexts_.clear();
+        for (auto &cache : staticTexts_) cache.clear();
         cellsDirty_ = true;
         scheduleFlush();
     }
@@ -417,7 +438,13 @@ void FlexGrid::resizeEvent(QResizeEvent *event) {
 }
 
 void FlexGrid::scrollContentsBy(int, int) {
+    // A page holds as many whole cells as fit from the new first one.
+    updateScrollBars();
     viewport()->update();
+    // A tooltip would now stand over another cell.
+    if (toolTipCell_.x() >= 0 && QToolTip::isVisible() && QToolTip::text() == toolTipShown_)
+        QToolTip::hideText();
+    toolTipCell_ = QPoint(-1, -1);
 }
 
 void FlexGrid::moveCurrent(int row, int col) {
@@ -434,25 +461,26 @@ void FlexGrid::moveCurrent(int row, int col) {
 }
 
 void FlexGrid::scrollToCell(int row, int col) {
-    const QRect cell = cellRect(row, col);
-    const QRect view = viewport()->rect();
+    layoutCells();
+    // The first cell in view that shows `cell` whole, or starts with it where it is wider.
+    auto firstShowing = [](const std::vector<int> &edges, int first, int cell, int view) {
+        if (cell < first) return cell;
+        while (first < cell && edges[std::size_t(cell + 1)] - edges[std::size_t(first)] > view)
+            ++first;
+        return first;
+    };
+    const QSize view = viewport()->size();
     QScrollBar *h = horizontalScrollBar();
     QScrollBar *v = verticalScrollBar();
-    if (cell.left() < 0)
-        h->setValue(h->value() + cell.left());
-    else if (cell.right() > view.right())
-        h->setValue(h->value() + std::min(cell.left(), cell.right() - view.right()));
-    if (cell.top() < 0)
-        v->setValue(v->value() + cell.top());
-    else if (cell.bottom() > view.bottom())
-        v->setValue(v->value() + std::min(cell.top(), cell.bottom() - view.bottom()));
+    h->setValue(firstShowing(colX_, h->value(), col, view.width()));
+    v->setValue(firstShowing(rowY_, v->value(), row, view.height()));
 }
 
 void FlexGrid::keyPressEvent(QKeyEvent *event) {
     const bool control = event->modifiers() & Qt::ControlModifier;
     layoutCells();
-    // Rows that fit in the view, for paging.
-    const int page = std::max(1, viewport()->height() / std::max(1, rowY_[1] - rowY_[0]) - 1);
+    // Rows that show whole in the view, for paging.
+    const int page = wholeCells(rowY_, verticalScrollBar()->value(), viewport()->height());
     switch (event->key()) {
         case Qt::Key_Left:
             moveCurrent(row_, col_ - 1);
@@ -502,29 +530,106 @@ void FlexGrid::focusOutEvent(QFocusEvent *event) {
     viewport()->update(cellRect(row_, col_));
 }
 
-const QStaticText &FlexGrid::staticText(const QString &text) const {
+// One drawing of the printable ASCII characters, so number texts draw without text layout.
+struct FlexGrid::Face {
+    QFont qfont;
+    QRawFont font;
+    std::array<quint32, 95> index{};
+    std::array<qreal, 95> advance{};
+    // Blank columns before and after each glyph's ink, in pixels.
+    std::array<qreal, 95> lead{};
+    std::array<qreal, 95> trail{};
+    qreal ascent = 0;
+    qreal descent = 0;
+    // How far a digit's ink reaches above the baseline: narrower digits centre on normal ones.
+    int digitHeight = 0;
+};
+
+// A face's printable glyphs drawn once in one colour, then copied where a text needs them: far
+// cheaper than having the font engine look up and draw every glyph of every cell.
+struct FlexGrid::Stamps {
+    QImage image;
+    std::array<QRectF, 95> source{};  // each glyph's ink in `image`
+    std::array<QRectF, 95> target{};  // where it goes from a pen at (0, 0) on the baseline
+};
+
+struct FlexGrid::Glyphs {
+    std::array<Face, textfit::kSteps> faces;
+    // Characters every face has a glyph for.
+    std::array<bool, 95> drawable{};
+
+    struct StampsKey {
+        int step;
+        QRgb rgb;
+        qreal dpr;
+        bool operator<(const StampsKey &o) const {
+            return std::tie(step, rgb, dpr) < std::tie(o.step, o.rgb, o.dpr);
+        }
+    };
+    mutable std::map<StampsKey, Stamps> stamps;
+    const Stamps &stampsFor(int step, QRgb rgb, qreal dpr) const;
+};
+
+const FlexGrid::Stamps &FlexGrid::Glyphs::stampsFor(int step, QRgb rgb, qreal dpr) const {
+    const StampsKey key{step, rgb, dpr};
+    if (const auto it = stamps.find(key); it != stamps.end()) return it->second;
+    // A grid may be given any colour; only a few are ever used at once.
+    if (stamps.size() > 64) stamps.clear();
+    const Face &face = faces[std::size_t(step)];
+    const qreal widest = *std::max_element(face.advance.begin(), face.advance.end());
+    const int cellWidth = int(std::ceil(widest)) + 8;
+    const int cellHeight = int(std::ceil(face.ascent + face.descent)) + 4;
+    const int baseline = int(std::round(face.ascent)) + 2;
+    constexpr int kPen = 4;
+    Stamps &made = stamps[key];
+    made.image = QImage(QSize(cellWidth * int(face.index.size()), cellHeight) * dpr,
+                        QImage::Format_ARGB32_Premultiplied);
+    made.image.fill(Qt::transparent);
+    {
+        QPainter painter(&made.image);
+        painter.scale(dpr, dpr);
+        QGlyphRun run;
+        run.setRawFont(face.font);
+        QList<quint32> indexes;
+        QList<QPointF> positions;
+        for (std::size_t g = 0; g < face.index.size(); ++g) {
+            indexes.append(face.index[g]);
+            positions.append(QPointF(int(g) * cellWidth + kPen, baseline));
+        }
+        run.setGlyphIndexes(indexes);
+        run.setPositions(positions);
+        painter.setPen(QColor(rgb));
+        painter.drawGlyphRun(QPointF(0, 0), run);
+    }
+    for (std::size_t g = 0; g < face.index.size(); ++g) {
+        const int x0 = int(std::lround(int(g) * cellWidth * dpr));
+        const int x1 = int(std::lround((int(g) + 1) * cellWidth * dpr));
+        QRect ink;
+        for (int y = 0; y < made.image.height(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(made.image.constScanLine(y));
+            for (int x = x0; x < x1; ++x)
+                if (qAlpha(line[x])) ink |= QRect(x, y, 1, 1);
+        }
+        made.source[g] = ink;
+        made.target[g] = QRectF(ink.x() / dpr - (int(g) * cellWidth + kPen),
+                                ink.y() / dpr - baseline, ink.width() / dpr, ink.height() / dpr);
+    }
+    return made;
+}
+
+const QStaticText &FlexGrid::staticText(const QString &text, int step) const {
     // Captions repeat down a table; a grid of typed texts must not grow without bound.
-    if (staticTexts_.size() > 1024) staticTexts_.clear();
-    QStaticText &laidOut = staticTexts_[text];
+    QHash<QString, QStaticText> &cache = staticTexts_[std::size_t(step)];
+    if (cache.size() > 1024) cache.clear();
+    QStaticText &laidOut = cache[text];
     if (laidOut.text().isEmpty()) {
         laidOut.setText(text);
         laidOut.setTextFormat(Qt::PlainText);
         laidOut.setPerformanceHint(QStaticText::AggressiveCaching);
-        laidOut.prepare(QTransform(), font());
+        laidOut.prepare(QTransform(), glyphs_->faces[std::size_t(step)].qfont);
     }
     return laidOut;
 }
-
-// Glyphs of the printable ASCII characters, so number texts draw without text layout.
-struct FlexGrid::Glyphs {
-    QRawFont font;
-    // The same face smoothed: condensed digits drawn crisp run into each other.
-    QRawFont condensed;
-    std::array<quint32, 95> index{};
-    std::array<qreal, 95> advance{};
-    qreal ascent = 0;
-    qreal descent = 0;
-};
 
 const FlexGrid::Glyphs &FlexGrid::glyphsFor(const QFont &font) {
     // Every grid of the program draws in the same face; it is prepared once.
@@ -533,20 +638,34 @@ const FlexGrid::Glyphs &FlexGrid::glyphsFor(const QFont &font) {
     std::unique_ptr<Glyphs> &glyphs = cache[font.key()];
     if (glyphs) return *glyphs;
     glyphs = std::make_unique<Glyphs>();
-    glyphs->font = QRawFont::fromFont(font);
-    QFont smooth = font;
-    smooth.setStyleStrategy(QFont::PreferAntialias);
-    glyphs->condensed = QRawFont::fromFont(smooth);
     QString printable;
     for (char c = ' '; c <= '~'; ++c) printable.append(QLatin1Char(c));
-    const QList<quint32> indexes = glyphs->font.glyphIndexesForString(printable);
-    const QList<QPointF> advances = glyphs->font.advancesForGlyphIndexes(indexes);
-    for (qsizetype i = 0; i < indexes.size() && i < qsizetype(glyphs->index.size()); ++i) {
-        glyphs->index[std::size_t(i)] = indexes[i];
-        glyphs->advance[std::size_t(i)] = advances[i].x();
+    glyphs->drawable.fill(true);
+    for (int step = 0; step < textfit::kSteps; ++step) {
+        Face &face = glyphs->faces[std::size_t(step)];
+        face.qfont = step == 0 ? font : textfit::narrowerFont(font, step);
+        face.font = QRawFont::fromFont(face.qfont);
+        const QList<quint32> indexes = face.font.glyphIndexesForString(printable);
+        const QList<QPointF> advances = face.font.advancesForGlyphIndexes(indexes);
+        for (std::size_t i = 0; i < face.index.size(); ++i) {
+            const bool has = qsizetype(i) < indexes.size() && indexes[qsizetype(i)] != 0;
+            glyphs->drawable[i] = glyphs->drawable[i] && has;
+            if (!has) continue;
+            face.index[i] = indexes[qsizetype(i)];
+            face.advance[i] = advances[qsizetype(i)].x();
+        }
+        face.ascent = face.font.ascent();
+        face.descent = face.font.descent();
+        // Where each glyph's ink lies, read off its drawing: hinting moves it by whole pixels.
+        const Stamps &ink = glyphs->stampsFor(step, qRgb(0, 0, 0), 1);
+        for (std::size_t g = 0; g < face.index.size(); ++g) {
+            const QRectF &at = ink.target[g];
+            if (at.isEmpty()) continue;  // a space has no ink: its whole advance counts
+            face.lead[g] = std::max<qreal>(0, at.left());
+            face.trail[g] = std::max<qreal>(0, face.advance[g] - at.right());
+        }
+        face.digitHeight = int(-ink.target[std::size_t('0' - ' ')].top());
     }
-    glyphs->ascent = glyphs->font.ascent();
-    glyphs->descent = glyphs->font.descent();
     return *glyphs;
 }
 
@@ -559,35 +678,48 @@ Qt::Alignment FlexGrid::cellQtAlignment(int i) const {
     return qtAlignment(align, align == General && model_->isNumeric(i));
 }
 
-qreal FlexGrid::textWidth(int i, bool *glyphRun) const {
+bool FlexGrid::isGlyphRun(int i) const {
     const Cell &cell = model_->cells_[std::size_t(i)];
-    const Glyphs &glyphs = *glyphs_;
-    if (cell.len != Cell::kWide) {
-        qreal width = 0;
-        bool drawable = true;
-        for (int k = 0; drawable && k < cell.len; ++k) {
-            const int g = cell.ascii[std::size_t(k)] - ' ';
-            drawable = g >= 0 && g < int(glyphs.index.size()) && glyphs.index[std::size_t(g)] != 0;
-            if (drawable) width += glyphs.advance[std::size_t(g)];
-        }
-        if (drawable) {
-            *glyphRun = true;
-            return width;
-        }
+    if (cell.len == Cell::kWide) return false;
+    for (int k = 0; k < cell.len; ++k) {
+        const int g = cell.ascii[std::size_t(k)] - ' ';
+        if (g < 0 || g >= int(glyphs_->drawable.size()) || !glyphs_->drawable[std::size_t(g)])
+            return false;
     }
-    *glyphRun = false;
+    return true;
+}
+
+textfit::Extent FlexGrid::textExtent(int i, int step, bool glyphRun) const {
+    if (glyphRun) {
+        const Cell &cell = model_->cells_[std::size_t(i)];
+        const Face &face = glyphs_->faces[std::size_t(step)];
+        qreal width = 0;
+        for (int k = 0; k < cell.len; ++k)
+            width += face.advance[std::size_t(cell.ascii[std::size_t(k)] - ' ')];
+        // A normal text keeps the place the grid always gave it; a narrower one, where room is
+        // scarce, is placed by its ink.
+        if (step == 0 || cell.len == 0) return {width, 0};
+        const auto first = std::size_t(cell.ascii[0] - ' ');
+        const auto last = std::size_t(cell.ascii[std::size_t(cell.len - 1)] - ' ');
+        return {width - face.lead[first] - face.trail[last], face.lead[first]};
+    }
     const QString text = model_->text(i);
     // Far wider than any cell: laying it out would cost without showing anything more.
-    if (text.size() > textfit::kMeasureLimit) return std::numeric_limits<qreal>::infinity();
-    return staticText(text).size().width();
+    if (text.size() > textfit::kMeasureLimit) return {std::numeric_limits<qreal>::infinity(), 0};
+    return {staticText(text, step).size().width(), 0};
+}
+
+textfit::Placement FlexGrid::placement(int i, const QRect &box, Qt::Alignment alignment,
+                                       bool glyphRun) const {
+    const Face &normal = glyphs_->faces[0];
+    return textfit::place([&](int step) { return textExtent(i, step, glyphRun); }, box.left(),
+                          box.width(), alignment,
+                          normal.advance[std::size_t(textfit::kMark - ' ')]);
 }
 
 textfit::Placement FlexGrid::cellPlacement(int row, int col) const {
     const int i = cellIndex(row, col);
-    const QRect box = textBox(cellRect(row, col));
-    bool glyphRun = false;
-    return textfit::place(textWidth(i, &glyphRun), box.left(), box.width(), cellQtAlignment(i),
-                          glyphs_->advance[std::size_t(textfit::kMark - ' ')]);
+    return placement(i, textBox(cellRect(row, col)), cellQtAlignment(i), isGlyphRun(i));
 }
 
 QString FlexGrid::cellToolTip(int row, int col) const {
@@ -601,14 +733,37 @@ bool FlexGrid::viewportEvent(QEvent *event) {
         const auto *help = static_cast<QHelpEvent *>(event);
         const QPoint cell = cellAt(help->pos());
         const QString text = cell.x() >= 0 ? cellToolTip(cell.y(), cell.x()) : QString();
-        if (text.isEmpty())
+        toolTipCell_ = QPoint(-1, -1);
+        if (text.isEmpty()) {
             QToolTip::hideText();
-        else
-            QToolTip::showText(help->globalPos(), textfit::toolTipText(text), viewport(),
-                               cellRect(cell.y(), cell.x()));
+        } else {
+            toolTipCell_ = cell;
+            toolTipAt_ = help->globalPos();
+            toolTipShown_ = textfit::toolTipText(text);
+            QToolTip::showText(toolTipAt_, toolTipShown_, viewport(), cellRect(cell.y(), cell.x()));
+        }
         return true;
     }
     return QAbstractScrollArea::viewportEvent(event);
+}
+
+void FlexGrid::refreshToolTip() {
+    if (toolTipCell_.x() < 0) return;
+    if (!QToolTip::isVisible() || QToolTip::text() != toolTipShown_) {
+        toolTipCell_ = QPoint(-1, -1);  // it went, or it is someone else's now
+        return;
+    }
+    const QString text = cellToolTip(toolTipCell_.y(), toolTipCell_.x());
+    if (text.isEmpty()) {
+        toolTipCell_ = QPoint(-1, -1);
+        QToolTip::hideText();
+        return;
+    }
+    const QString shown = textfit::toolTipText(text);
+    if (shown == toolTipShown_) return;
+    toolTipShown_ = shown;
+    QToolTip::showText(toolTipAt_, toolTipShown_, viewport(),
+                       cellRect(toolTipCell_.y(), toolTipCell_.x()));
 }
 
 void FlexGrid::paintEvent(QPaintEvent *event) {
@@ -616,8 +771,8 @@ void FlexGrid::paintEvent(QPaintEvent *event) {
     const Glyphs &glyphs = *glyphs_;
     QPainter painter(viewport());
     const QRect dirty = event->rect();
-    const int dx = horizontalScrollBar()->value();
-    const int dy = verticalScrollBar()->value();
+    const int dx = scrollX();
+    const int dy = scrollY();
 
     // Visible range of cells within the dirty rectangle.
     auto firstAt = [](const std::vector<int> &edges, int pos) {
@@ -659,28 +814,21 @@ void FlexGrid::paintEvent(QPaintEvent *event) {
         }
     }
 
-    // Texts. ASCII texts go into one glyph run per colour and width; the rest are laid out once.
-    const qreal markAdvance = glyphs.advance[std::size_t(textfit::kMark - ' ')];
-    const quint32 markGlyph = glyphs.index[std::size_t(textfit::kMark - ' ')];
-    auto drawRun = [&glyphs](QPainter &p, const Run &run) {
-        QGlyphRun glyphRun;
-        glyphRun.setRawFont(run.step == textfit::kScaleSteps ? glyphs.font : glyphs.condensed);
-        glyphRun.setGlyphIndexes(run.glyphs);
-        glyphRun.setPositions(run.positions);
-        p.setPen(QColor(run.rgb));
-        if (run.step != textfit::kScaleSteps)
-            p.setTransform(QTransform::fromScale(qreal(run.step) / textfit::kScaleSteps, 1));
-        p.drawGlyphRun(QPointF(0, 0), glyphRun);
-        if (run.step != textfit::kScaleSteps) p.resetTransform();
+    // Texts. ASCII texts are copied glyph by glyph from their stamps; the rest are laid out once.
+    const Face &normal = glyphs.faces[0];
+    const qreal markAdvance = normal.advance[std::size_t(textfit::kMark - ' ')];
+    const qreal dpr = viewport()->devicePixelRatioF();
+    // Copies the glyphs of `text` in one drawing and colour, the pen starting at (x, baseline).
+    auto stamp = [&](const Stamps &stamps, std::string_view text, const Face &face, qreal x,
+                     qreal baseline) {
+        for (const char ch : text) {
+            const auto g = std::size_t(ch - ' ');
+            const QRectF &source = stamps.source[g];
+            if (!source.isEmpty())
+                painter.drawImage(stamps.target[g].translated(x, baseline), stamps.image, source);
+            x += face.advance[g];
+        }
     };
-    QVarLengthArray<Run, 8> runs;
-    auto runFor = [&](QRgb rgb, int step) -> Run & {
-        for (Run &run : runs)
-            if (run.rgb == rgb && run.step == step) return run;
-        runs.append(Run{rgb, step, {}, {}});
-        return runs.back();
-    };
-    const qreal textHeight = glyphs.ascent + glyphs.descent;
     for (int r = r0; r <= r1; ++r) {
         const int y = rowY_[std::size_t(r)] - dy;
         const int h = rowY_[std::size_t(r + 1)] - rowY_[std::size_t(r)];
@@ -693,10 +841,8 @@ void FlexGrid::paintEvent(QPaintEvent *event) {
             const QRect box = textBox(QRect(x, y, w, h));
             const QRgb rgb = qAlpha(cell.fore) ? cell.fore : defaultText;
             const Qt::Alignment align = cellQtAlignment(i);
-            bool glyphRun = false;
-            const qreal width = textWidth(i, &glyphRun);
-            const textfit::Placement place =
-                textfit::place(width, box.left(), box.width(), align, markAdvance);
+            const bool glyphRun = isGlyphRun(i);
+            const textfit::Placement place = placement(i, box, align, glyphRun);
             // Where a text of this height starts in the cell.
             auto topFor = [&box, align](qreal height) {
                 qreal top = box.top() + (box.height() - height) / 2;
@@ -706,45 +852,36 @@ void FlexGrid::paintEvent(QPaintEvent *event) {
                     top = box.bottom() + 1 - height;
                 return std::round(top);
             };
-            const qreal left = std::round(place.x);
+            const Face &face = glyphs.faces[std::size_t(place.step)];
+            const qreal pen = std::round(place.pen);
             if (place.fit == textfit::Fit::Mark) {
-                Run &run = runFor(rgb, textfit::kScaleSteps);
-                const qreal baseline = std::round(topFor(textHeight) + glyphs.ascent);
-                for (int k = 0; k < place.marks; ++k) {
-                    run.glyphs.append(markGlyph);
-                    run.positions.append(QPointF(left + k * markAdvance, baseline));
-                }
+                const qreal baseline =
+                    std::round(topFor(normal.ascent + normal.descent) + normal.ascent);
+                const Stamps &stamps = glyphs.stampsFor(0, rgb, dpr);
+                for (int k = 0; k < place.marks; ++k)
+                    stamp(stamps, std::string_view(&textfit::kMark, 1), normal,
+                          pen + k * markAdvance, baseline);
                 continue;
             }
             if (!glyphRun) {
-                const QStaticText &laidOut = staticText(model_->text(i));
+                const QStaticText &laidOut = staticText(model_->text(i), place.step);
                 const qreal top = topFor(laidOut.size().height());
                 const bool clip = laidOut.size().height() > box.height();
                 painter.save();
                 if (clip) painter.setClipRect(box);
+                painter.setFont(face.qfont);
                 painter.setPen(QColor(rgb));
-                painter.translate(left, top);
-                painter.scale(place.scale, 1);
-                painter.drawStaticText(QPointF(0, 0), laidOut);
+                painter.drawStaticText(QPointF(pen, top), laidOut);
                 painter.restore();
                 continue;
             }
-            const int step = place.fit == textfit::Fit::Normal
-                                 ? textfit::kScaleSteps
-                                 : int(std::lround(place.scale * textfit::kScaleSteps));
-            Run &run = runFor(rgb, step);
-            const qreal baseline = std::round(topFor(textHeight) + glyphs.ascent);
-            // Positions in the run's own, condensed, coordinates.
-            qreal pen = left / place.scale;
-            for (int k = 0; k < cell.len; ++k) {
-                const int g = cell.ascii[std::size_t(k)] - ' ';
-                run.glyphs.append(glyphs.index[std::size_t(g)]);
-                run.positions.append(QPointF(pen, baseline));
-                pen += glyphs.advance[std::size_t(g)];
-            }
+            const qreal baseline =
+                std::round(topFor(normal.ascent + normal.descent) + normal.ascent) -
+                (normal.digitHeight - face.digitHeight) / 2;
+            stamp(glyphs.stampsFor(place.step, rgb, dpr),
+                  std::string_view(cell.ascii.data(), cell.len), face, pen, baseline);
         }
     }
-    for (const Run &run : runs) drawRun(painter, run);
 
     // The current cell: a focus rectangle, not a selection fill.
     if (row_ >= r0 && row_ <= r1 && col_ >= c0 && col_ <= c1) {

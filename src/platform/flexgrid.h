@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QHash>
 #include <QStaticText>
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -96,21 +97,32 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    struct Face;
+    struct Stamps;
     struct Glyphs;
     static const Glyphs &glyphsFor(const QFont &font);
 
-    const QStaticText &staticText(const QString &text) const;
+    const QStaticText &staticText(const QString &text, int step) const;
     // Where a cell's text may stand within the cell's rectangle.
     static QRect textBox(const QRect &cell);
     Qt::Alignment cellQtAlignment(int i) const;
-    // The normal width of a cell's text; `glyphRun` tells whether it draws from the prepared
-    // glyphs. Texts too long to fit any cell are not measured and read as infinitely wide.
-    qreal textWidth(int i, bool *glyphRun) const;
+    // Whether a cell's text draws from the prepared glyphs, without text layout.
+    bool isGlyphRun(int i) const;
+    // How much room a cell's text takes in the drawing of `step`. Texts too long to fit any cell
+    // are not measured and read as infinitely wide.
+    textfit::Extent textExtent(int i, int step, bool glyphRun) const;
+    textfit::Placement placement(int i, const QRect &box, Qt::Alignment alignment,
+                                 bool glyphRun) const;
+    // Hides or renews a cell's tooltip that no longer shows what its cell holds.
+    void refreshToolTip();
     int defaultRowPixels() const;
     void scheduleFlush();
     // Cell edges in pixels, recomputed after sizes change.
     void layoutCells() const;
     void updateScrollBars();
+    // How far the cells are scrolled, in pixels: the edges of the first column and row in view.
+    int scrollX() const;
+    int scrollY() const;
     // Screen readers see the grid as a table of cells (flexgrid_accessible.cpp).
     static void installAccessibility();
     void notifyCurrentCell();
@@ -131,5 +143,10 @@ private:
     mutable bool cellsDirty_ = true;
     bool flushPending_ = false;
     const Glyphs *glyphs_ = nullptr;
-    mutable QHash<QString, QStaticText> staticTexts_;
+    // Texts that are not drawn from the prepared glyphs, laid out once for each drawing.
+    mutable std::array<QHash<QString, QStaticText>, textfit::kSteps> staticTexts_;
+    // The cell whose tooltip was shown last, where, and what it showed.
+    QPoint toolTipCell_{-1, -1};
+    QPoint toolTipAt_;
+    QString toolTipShown_;
 };

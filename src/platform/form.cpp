@@ -30,13 +30,13 @@ void Form::setClientArea(int left, int top, int width, int height) {
 void Form::placeWidget(QWidget *widget, int left, int top, int width, int height) {
     widget->setParent(this);
     widget->setGeometry(twips::rect(left, top, width, height));
-    if (auto *label = qobject_cast<QLabel *>(widget)) {
-        // Labels lie under the controls they overlap, which stay clickable.
+    // Labels lie under the controls they overlap, which stay clickable.
+    if (auto *value = qobject_cast<FitLabel *>(widget)) {
+        value->lower();
+        value->setDesignedGeometry(value->geometry());
+    } else if (auto *label = qobject_cast<QLabel *>(widget)) {
         label->lower();
-        if (auto *value = qobject_cast<FitLabel *>(label))
-            value->setDesignedGeometry(label->geometry());
-        else
-            fitCaption(label);
+        fitCaption(label);
     }
 }
 

@@ -1,48 +1,60 @@
 #include "textfit.h"
 
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
 
 namespace textfit {
 
+QFont narrowerFont(const QFont &normal, int step) {
+    // DejaVu Sans Condensed is the narrowest face whose digits stay distinct when small: at 9 px
+    // its 0, 8 and 9 still differ where other faces run them together. One pixel size per step,
+    // down to three quarters of the normal size; smaller, 8 reads as 9.
+    QFont font(QStringLiteral("DejaVu Sans Condensed"));
+    font.setFamilies(QStringList() << QStringLiteral("DejaVu Sans Condensed") << normal.family());
+    const int normalPixels =
+        normal.pixelSize() > 0 ? normal.pixelSize() : int(std::lround(normal.pointSizeF() * 4 / 3));
+    font.setPixelSize(std::max(1, int(std::lround(normalPixels * (12.0 - step) / 12))));
+    font.setWeight(QFont::Normal);
+    font.setStyleStrategy(QFont::NoAntialias);
+    font.setHintingPreference(QFont::PreferFullHinting);
+    return font;
+}
+
 namespace {
 
-// The scale of a narrower drawing in steps of 1/kScaleSteps, 0 for the mark, kScaleSteps for
-// normal.
-int scaleStep(double textWidth, double roomWidth) {
-    if (textWidth <= roomWidth) return kScaleSteps;
-    if (roomWidth <= 0) return 0;
-    // A hair of tolerance so that a room of exactly 60 % still counts as 60 %.
-    const int step = int(std::floor(roomWidth / textWidth * kScaleSteps + 1e-9));
-    return step >= int(std::ceil(kMinScale * kScaleSteps - 1e-9)) ? step : 0;
+double alignedX(double left, double roomWidth, double width, Qt::Alignment alignment) {
+    if (alignment & Qt::AlignRight) return left + roomWidth - width;
+    if (alignment & Qt::AlignHCenter) return left + (roomWidth - width) / 2;
+    return left;
 }
 
 }  // namespace
 
-Placement place(double textWidth, double left, double roomWidth, Qt::Alignment alignment,
-                double markWidth) {
+namespace detail {
+
+Placement placed(int step, Extent extent, double left, double roomWidth, Qt::Alignment alignment) {
     Placement p;
-    const int step = scaleStep(textWidth, roomWidth);
-    if (step == kScaleSteps) {
-        p.width = textWidth;
-    } else if (step > 0) {
-        p.fit = Fit::Narrower;
-        p.scale = double(step) / kScaleSteps;
-        p.width = textWidth * p.scale;
-    } else {
-        p.fit = Fit::Mark;
-        p.marks = markWidth > 0 ? std::max(1, int(roomWidth / markWidth)) : 1;
-        p.width = p.marks * markWidth;
-    }
-    p.x = left;
-    if (alignment & Qt::AlignRight)
-        p.x = left + roomWidth - p.width;
-    else if (alignment & Qt::AlignHCenter)
-        p.x = left + (roomWidth - p.width) / 2;
-    // One "#" wider than its room starts at the room's edge like a left-aligned text.
-    if (p.fit == Fit::Mark && p.width > roomWidth) p.x = left;
+    p.fit = step == 0 ? Fit::Normal : Fit::Narrower;
+    p.step = step;
+    p.width = extent.width;
+    p.x = alignedX(left, roomWidth, p.width, alignment);
+    p.pen = p.x - extent.lead;
     return p;
 }
+
+Placement marked(double left, double roomWidth, Qt::Alignment alignment, double markWidth) {
+    Placement p;
+    p.fit = Fit::Mark;
+    p.marks = markWidth > 0 ? std::max(1, int(roomWidth / markWidth)) : 1;
+    p.width = p.marks * markWidth;
+    // One "#" wider than its room starts at the room's edge like a left-aligned text.
+    p.x = p.width > roomWidth ? left : alignedX(left, roomWidth, p.width, alignment);
+    p.pen = p.x;
+    return p;
+}
+
+}  // namespace detail
 
 QRect widened(QRect place, int extra, Qt::Alignment alignment) {
     if (alignment & Qt::AlignHCenter)
