@@ -4,6 +4,7 @@
 #include <QAccessibleActionInterface>
 #include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -497,8 +498,9 @@ TEST_F(FrameTest, AFormUnloadedUnderItsHelpNoticeTakesTheNoticeAlong) {
     ASSERT_NE(accessible, nullptr);
     ASSERT_NE(accessible->actionInterface(), nullptr);
     accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    QTRY_VERIFY(left.isNull());
-    settle();
+    // The press is an animated click, which lands a moment later.
+    for (QDeadlineTimer deadline(5000); !left.isNull() && !deadline.hasExpired();) settle();
+    ASSERT_TRUE(left.isNull()) << "the press did not unload Form4";
 
     EXPECT_TRUE(notice.isNull());
     for (QWidget *w : QApplication::topLevelWidgets())
