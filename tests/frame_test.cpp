@@ -1,7 +1,10 @@
 // What every square form shares: the guard on `Num`, the failure mark, switching dimension,
 // closing windows, help and the exit question.
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -9,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -225,6 +229,63 @@ TEST_P(SquareFrameTest, ExitAnsweredNoChangesNothingYesEndsWithViewsOpen) {
 
 INSTANTIATE_TEST_SUITE_P(Squares, SquareFrameTest, testing::Values(1, 2, 3, 4), dimensionName);
 
+// A screen reader can press a button behind the modal exit question: a dimension button pressed
+// so unloads the form inside the question's own event loop, and the form takes its question
+// with it.
+struct BehindQuestion {
+    int dimension;  // 0 is the start-up form
+    int target;
+};
+
+void PrintTo(const BehindQuestion &c, std::ostream *os) {
+    *os << "dimension " << c.dimension << " to " << c.target;
+}
+
+class BehindQuestionTest : public FormsTest, public testing::WithParamInterface<BehindQuestion> {};
+
+TEST_P(BehindQuestionTest, AFormUnloadedUnderItsExitQuestionTakesTheQuestionAlong) {
+    QSignalSpy ended(&Forms::instance(), &Forms::programEnded);
+    const auto [dimension, target] = GetParam();
+    const QString from = dimension == 0 ? QStringLiteral("Veltrim") : squareName(dimension);
+    const QString to = squareName(target);
+    if (dimension == 0)
+        startProgram();
+    else
+        openSquare(dimension);
+    const QPointer<Form> left = form(from);
+    ASSERT_FALSE(left.isNull());
+
+    pressBehindNextQuestion(from, QStringLiteral("Command%1").arg(target));
+    click(from, "Exit");
+
+    EXPECT_TRUE(left.isNull());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<QMessageBox *>(w), nullptr) << "a box outlived its form";
+    EXPECT_EQ(openForms(), QStringList{to});
+    EXPECT_EQ(ended.count(), 0);
+    ASSERT_NE(form(to), nullptr);
+    EXPECT_EQ(num(to)->text(), "0");
+    typeNum(to, "2");
+    EXPECT_EQ(centreCell(target), "2");
+
+    // The next question is asked and answered as ever.
+    answerNextQuestion(false);
+    click(to, "Exit");
+    EXPECT_EQ(openForms(), QStringList{to});
+    EXPECT_EQ(ended.count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, BehindQuestionTest,
+                         testing::Values(BehindQuestion{4, 3}, BehindQuestion{1, 2},
+                                         BehindQuestion{0, 4}),
+                         [](const testing::TestParamInfo<BehindQuestion> &info) {
+                             return (info.param.dimension == 0
+                                         ? std::string("Veltrim")
+                                         : "Form" + std::to_string(info.param.dimension)) +
+                                    "To" + std::to_string(info.param.target);
+                         });
+
 // Each square form's button "d" leaves it for the square of dimension d.
 struct Switch {
     int from, to;
@@ -419,6 +480,39 @@ INSTANTIATE_TEST_SUITE_P(Forms, HelpTest,
                                          : "Form" + std::to_string(info.param.dimension)) +
                                     (info.param.byKey ? "F1" : "Button");
                          });
+
+TEST_F(FrameTest, AFormUnloadedUnderItsHelpNoticeTakesTheNoticeAlong) {
+    ASSERT_TRUE(help::locate(shell::kHelpFile).isEmpty())
+        << "a help file is installed beside the tests";
+    QSignalSpy ended(&Forms::instance(), &Forms::programEnded);
+    openSquare(4);
+    const QPointer<Form> left = form("Form4");
+    click("Form4", "cmdHelp");
+    const QPointer<QMessageBox> notice = left->findChild<QMessageBox *>("helpNotice");
+    ASSERT_FALSE(notice.isNull());
+    ASSERT_TRUE(notice->isVisible());
+
+    // Pressed as a screen reader does, with the notice still open.
+    QAccessibleInterface *accessible =
+        QAccessible::queryAccessibleInterface(control<QPushButton>("Form4", "Command3"));
+    ASSERT_NE(accessible, nullptr);
+    ASSERT_NE(accessible->actionInterface(), nullptr);
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    // The press is an animated click, which lands a moment later.
+    for (QDeadlineTimer deadline(5000); !left.isNull() && !deadline.hasExpired();) settle();
+    ASSERT_TRUE(left.isNull()) << "the press did not unload Form4";
+
+    EXPECT_TRUE(notice.isNull());
+    for (QWidget *w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->isVisible() && !qobject_cast<Form *>(w))
+            << "a stray window: " << w->objectName().toStdString();
+    EXPECT_EQ(openForms(), QStringList{"Form3"});
+    EXPECT_EQ(ended.count(), 0);
+    typeNum("Form3", "2");
+    EXPECT_EQ(centreCell(3), "2");
+    click("Form3", "cmdHelp");
+    EXPECT_EQ(form("Form3")->findChildren<QMessageBox *>("helpNotice").size(), 1);
+}
 
 // Stands in for the desktop's handler of local files, so no viewer is ever started.
 class FileOpener : public QObject {

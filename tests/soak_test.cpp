@@ -407,11 +407,14 @@ protected:
             CloseView,
             Help,
             F1,
-            Exit
+            Exit,
+            BehindQuestion
         };
+        // A press behind the question is an animated click, a tenth of a second each: rarer.
         std::discrete_distribution<int> pickAction(
             {longText ? 5.0 : 30.0, longText ? 40.0 : 10.0, 10, 5, longText ? 40.0 : 5.0, 0.25, 4,
-             3, square_->symmetricButton ? 3.0 : 0.0, views_.empty() ? 0.0 : 3.0, 0.5, 0.5, 0.5});
+             3, square_->symmetricButton ? 3.0 : 0.0, views_.empty() ? 0.0 : 3.0, 0.5, 0.5, 0.5,
+             0.25});
         switch (pickAction(rng_)) {
             case Keys: {
                 const QString s = randomKeys();
@@ -489,13 +492,47 @@ protected:
             case Exit:
                 exitNo();
                 break;
+            case BehindQuestion:
+                pressBehindQuestion();
+                break;
         }
+    }
+
+    // A screen reader presses a button of the square form behind its open exit question: a
+    // dimension button unloads the form, which takes the question along; a view opens, and the
+    // question is then answered No.
+    void pressBehindQuestion() {
+        const bool views = chance(0.4);
+        if (!views) {
+            int dimension = 1 + below(3);
+            if (dimension >= square_->dimension) ++dimension;
+            const char *button = square_->dimensionButton[dimension];
+            note("clicks Exit and behind the question presses " + std::string(button));
+            pressBehindNextQuestion(square_->name, button);
+            click(square_->name, "Exit");
+            opened(dimension);
+            return;
+        }
+        const bool residue = !square_->symmetricButton || chance(0.5);
+        const char *button = residue ? square_->residueButton : square_->symmetricButton;
+        const QString view =
+            QStringLiteral("%1%2").arg(residue ? "frmMod" : "frmMedian").arg(square_->dimension);
+        note("clicks Exit and behind the question opens view " + view.toStdString() + " by " +
+             button);
+        const bool wasOpen = views_.count(view) > 0;
+        pressBehindNextQuestion(square_->name, button);
+        click(square_->name, "Exit");
+        viewShown(view, wasOpen);
     }
 
     void openView(const char *button, const QString &view) {
         note("opens view " + view.toStdString() + " by " + button);
         const bool wasOpen = views_.count(view) > 0;
         click(square_->name, button);
+        viewShown(view, wasOpen);
+    }
+
+    void viewShown(const QString &view, bool wasOpen) {
         if (wasOpen) return;  // shown again as it was
         const bool residue = view.startsWith(QLatin1String("frmMod"));
         const numtext::Parsed parsed = numtext::parse(text_);

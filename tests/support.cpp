@@ -1,10 +1,14 @@
 #include "support.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -95,6 +99,52 @@ void answerNextQuestion(bool yes) {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr) << "no question is shown";
         box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+    });
+}
+
+namespace {
+
+// Waits for the press to land (the accessible press is an animated click), then answers No unless
+// the question went with its form. A question that outlives its unloaded form is a failure, and is
+// answered so that the test goes on.
+void answerOncePressed(const QPointer<QMessageBox> &box, const QPointer<QPushButton> &target,
+                       QDeadlineTimer deadline) {
+    if (!box) return;
+    const bool pressed = !target || !target->isDown();
+    const bool formGone = !target || !target->window()->isVisible();
+    if (pressed && !formGone) {
+        box->button(QMessageBox::No)->click();
+        return;
+    }
+    if (deadline.hasExpired()) {
+        ADD_FAILURE() << "the question outlived the press";
+        box->button(QMessageBox::No)->click();
+        return;
+    }
+    QTimer::singleShot(10, [box, target, deadline] { answerOncePressed(box, target, deadline); });
+}
+
+}  // namespace
+
+void pressBehindNextQuestion(const QString &formName, const QString &button) {
+    QTimer::singleShot(0, [formName, button] {
+        const QPointer<QMessageBox> box =
+            qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box) {
+            ADD_FAILURE() << "no question is shown";
+            return;
+        }
+        const QPointer<QPushButton> target = control<QPushButton>(formName, button);
+        QAccessibleInterface *accessible =
+            target ? QAccessible::queryAccessibleInterface(target) : nullptr;
+        QAccessibleActionInterface *actions = accessible ? accessible->actionInterface() : nullptr;
+        if (!actions) {
+            ADD_FAILURE() << button.toStdString() << " has no accessible press";
+            box->button(QMessageBox::No)->click();
+            return;
+        }
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        answerOncePressed(box, target, QDeadlineTimer(5000));
     });
 }
 

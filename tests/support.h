@@ -67,6 +67,11 @@ void pasteNum(const QString &formName, const QString &text);
 // Answers the next modal question with Yes or No, from inside its event loop.
 void answerNextQuestion(bool yes);
 
+// While the next modal question is open, presses the button `button` of the form `formName`
+// behind it, as a screen reader can (its accessible press action), then answers No unless the
+// question went with its form.
+void pressBehindNextQuestion(const QString &formName, const QString &button);
+
 // The objectNames of the forms shown now, sorted.
 QStringList openForms();
 

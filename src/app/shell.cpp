@@ -83,6 +83,7 @@ void bindHelpKey(QWidget *form, QAbstractButton *cmdHelp) {
 }
 
 void confirmExit(QWidget *form) {
+    // `form` may be gone when the question returns; only the answer is used.
     if (messagebox::askYesNo(form, QStringLiteral("정말 종료하시겠습니까?"),
                              QStringLiteral("종료확인")))
         Forms::instance().endProgram();

@@ -27,7 +27,8 @@ void ShowHelp(QWidget *form);
 // F1 on `form` does what its help button does.
 void bindHelpKey(QWidget *form, QAbstractButton *cmdHelp);
 
-// "정말 종료하시겠습니까?": Yes ends the program at once, No changes nothing.
+// "정말 종료하시겠습니까?": Yes ends the program at once, No changes nothing. A form unloaded
+// while it asks takes the question along, and that is a No.
 void confirmExit(QWidget *form);
 
 }  // namespace shell

@@ -34,8 +34,8 @@ FitLabel *valueLabel(const QString &name, Qt::Alignment horizontal) {
     return label;
 }
 
-QLineEdit *textBox(const QString &name, const QString &text, Qt::Alignment horizontal) {
-    auto *box = new QLineEdit;
+BoundedUndoEdit *textBox(const QString &name, const QString &text, Qt::Alignment horizontal) {
+    auto *box = new BoundedUndoEdit;
     box->setObjectName(name);
     box->setMaxLength(std::numeric_limits<int>::max());
     box->setAlignment(horizontal | Qt::AlignVCenter);

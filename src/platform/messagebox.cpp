@@ -2,17 +2,24 @@
 
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace messagebox {
 
 bool askYesNo(QWidget *owner, const QString &text, const QString &title) {
-    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, owner);
-    box.setObjectName(QStringLiteral("question"));
-    box.setWindowModality(Qt::ApplicationModal);
+    // On the heap and watched, never on the stack: a screen reader can press a button behind the
+    // modal box, and an owner unloaded that way deletes the box inside exec().
+    const QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Question, title, text,
+                                                      QMessageBox::Yes | QMessageBox::No, owner);
+    box->setObjectName(QStringLiteral("question"));
+    box->setWindowModality(Qt::ApplicationModal);
     // Korean also where Qt's own translation is missing.
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("예"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("아니요"));
-    return box.exec() == QMessageBox::Yes;
+    box->button(QMessageBox::Yes)->setText(QStringLiteral("예"));
+    box->button(QMessageBox::No)->setText(QStringLiteral("아니요"));
+    const int answer = box->exec();
+    if (!box) return false;  // gone with its owner, unanswered
+    delete box.data();
+    return answer == QMessageBox::Yes;
 }
 
 void notify(QWidget *owner, const QString &name, const QString &text, const QString &title) {

@@ -7,10 +7,12 @@ class QWidget;
 
 namespace messagebox {
 
-// A modal Yes/No question with the question icon; true for Yes.
+// A modal Yes/No question with the question icon; true for Yes. The box belongs to `owner`: an
+// owner destroyed while it is open takes the box along, and the answer is No.
 bool askYesNo(QWidget *owner, const QString &text, const QString &title);
 
-// A modeless notice owned by `owner`; one per owner and name, raised again when still open.
+// A modeless notice owned by `owner`, and destroyed with it; one per owner and name, raised again
+// when still open.
 void notify(QWidget *owner, const QString &name, const QString &text, const QString &title);
 
 }  // namespace messagebox

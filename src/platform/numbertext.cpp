@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <type_traits>
 
 namespace numtext {
 
@@ -149,6 +150,8 @@ double toNumber(QStringView text) {
     return *parsed.value;
 }
 
+static_assert(std::is_nothrow_copy_assignable_v<Parsed>);
+
 Parsed Memo::parse(const QString &text) {
     if (filled_) {
         // The copy kept shares the text's buffer, which copy-on-write leaves unchanged while it is
@@ -159,8 +162,11 @@ Parsed Memo::parse(const QString &text) {
             return parsed_;
         }
     }
-    parsed_ = numtext::parse(text);
-    text_ = ownsBuffer(text) ? text : QString(text.constData(), text.size());
+    // Both made before either is kept: a copy that throws leaves the memo as it was.
+    const Parsed parsed = numtext::parse(text);
+    QString kept = ownsBuffer(text) ? text : QString(text.constData(), text.size());
+    text_.swap(kept);
+    parsed_ = parsed;
     filled_ = true;
     return parsed_;
 }
