@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "catalog.h"
-#include "flexgrid.h"
-#include "form.h"
-#include "numbertext.h"
-#include "shell.h"
+#include "app/startup.h"
+#include "forms/catalog.h"
+#include "forms/squareform.h"
+#include "platform/flexgrid.h"
+#include "platform/form.h"
+#include "platform/numbertext.h"
 #include "square/composition.h"
-#include "squareform.h"
 
 namespace {
 
@@ -237,7 +237,7 @@ int main(int argc, char **argv) {
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    shell::installFonts();
+    startup::installFonts();
 
     std::vector<char *> args(argv, argv + argc);
     std::string repetitions = "--benchmark_repetitions=9";

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "numbertext.h"
+#include "platform/numbertext.h"
 #include "square/composition.h"
 #include "square/residue.h"
 

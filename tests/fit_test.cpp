@@ -9,10 +9,10 @@
 #include <QToolTip>
 #include <array>
 
-#include "cellformat.h"
-#include "numbertext.h"
+#include "forms/cellformat.h"
+#include "platform/numbertext.h"
+#include "platform/textfit.h"
 #include "support.h"
-#include "textfit.h"
 
 using namespace support;
 

@@ -1,4 +1,4 @@
-#include "flexgrid.h"
+#include "platform/flexgrid.h"
 
 #include <QAbstractItemModelTester>
 #include <QAccessible>

@@ -1,4 +1,4 @@
-#include "form3.h"
+#include "forms/form3.h"
 
 #include <QColor>
 #include <QTest>

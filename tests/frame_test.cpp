@@ -23,8 +23,8 @@
 #include <memory>
 #include <ostream>
 
-#include "help.h"
-#include "shell.h"
+#include "forms/shell.h"
+#include "platform/help.h"
 #include "support.h"
 
 using namespace support;

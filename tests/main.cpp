@@ -2,13 +2,13 @@
 
 #include <QApplication>
 
-#include "shell.h"
+#include "app/startup.h"
 
 int main(int argc, char **argv) {
     testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    shell::installFonts();
-    shell::installTranslations();
+    startup::installFonts();
+    startup::installTranslations();
     return RUN_ALL_TESTS();
 }

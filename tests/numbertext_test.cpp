@@ -1,6 +1,6 @@
 // Conversions between the text of a Num box and numbers: what a user may type, how results are
 // written, and the rounding of the residue tables.
-#include "numbertext.h"
+#include "platform/numbertext.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "residuetable.h"
+#include "forms/residuetable.h"
 
 #include <QSignalSpy>
 #include <ostream>
 
-#include "form4.h"
+#include "forms/form4.h"
 #include "support.h"
 
 using namespace support;

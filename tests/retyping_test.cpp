@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "numbertext.h"
+#include "platform/numbertext.h"
 #include "square/composition.h"
 #include "square/residue.h"
 #include "support.h"

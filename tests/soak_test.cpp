@@ -16,9 +16,9 @@
 #include <random>
 #include <sstream>
 
-#include "help.h"
-#include "numbertext.h"
-#include "shell.h"
+#include "forms/shell.h"
+#include "platform/help.h"
+#include "platform/numbertext.h"
 #include "square/composition.h"
 #include "square/residue.h"
 #include "support.h"

@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "catalog.h"
+#include "forms/catalog.h"
 
 void PrintTo(const QString &text, std::ostream *os) {
     *os << '"' << text.toStdString() << '"';

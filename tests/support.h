@@ -11,9 +11,9 @@
 #include <functional>
 #include <ostream>
 
-#include "fitlabel.h"
-#include "flexgrid.h"
-#include "form.h"
+#include "platform/fitlabel.h"
+#include "platform/flexgrid.h"
+#include "platform/form.h"
 
 // Failures print texts as texts and rectangles as rectangles.
 void PrintTo(const QString &text, std::ostream *os);

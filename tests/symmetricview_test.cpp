@@ -1,11 +1,11 @@
-#include "symmetricview.h"
+#include "forms/symmetricview.h"
 
 #include <QTest>
 #include <cmath>
 #include <vector>
 
-#include "form3.h"
-#include "form4.h"
+#include "forms/form3.h"
+#include "forms/form4.h"
 #include "support.h"
 
 using namespace support;

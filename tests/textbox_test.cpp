@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "controls.h"
+#include "platform/controls.h"
 #include "support.h"
 
 namespace {

@@ -1,12 +1,12 @@
-#include "catalog.h"
+#include "forms/catalog.h"
 
-#include "form1.h"
-#include "form2.h"
-#include "form3.h"
-#include "form4.h"
-#include "residuetable.h"
-#include "symmetricview.h"
-#include "veltrim.h"
+#include "forms/form1.h"
+#include "forms/form2.h"
+#include "forms/form3.h"
+#include "forms/form4.h"
+#include "forms/residuetable.h"
+#include "forms/symmetricview.h"
+#include "forms/veltrim.h"
 
 namespace catalog {
 

@@ -1,7 +1,7 @@
 // Formats one cell: select it as the current cell, then set one property.
 #pragma once
 
-#include "flexgrid.h"
+#include "platform/flexgrid.h"
 
 namespace cellformat {
 

@@ -1,7 +1,7 @@
-#include "form1.h"
+#include "forms/form1.h"
 
-#include "catalog.h"
-#include "cellformat.h"
+#include "forms/catalog.h"
+#include "forms/cellformat.h"
 #include "square/composition.h"
 
 Form1::Form1() : SquareForm(QString::fromLatin1(kName), 1) {

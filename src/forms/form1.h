@@ -1,7 +1,7 @@
 // The 3x3 square with its sums, averages, centre column and symmetric pair.
 #pragma once
 
-#include "squareform.h"
+#include "forms/squareform.h"
 
 class Form1 : public SquareForm {
     Q_OBJECT

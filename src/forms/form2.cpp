@@ -1,7 +1,7 @@
-#include "form2.h"
+#include "forms/form2.h"
 
-#include "catalog.h"
-#include "cellformat.h"
+#include "forms/catalog.h"
+#include "forms/cellformat.h"
 #include "square/composition.h"
 
 Form2::Form2() : SquareForm(QString::fromLatin1(kName), 2) {

@@ -1,7 +1,7 @@
 // The 9x9 square with its sums, averages, centre column and four symmetric pairs.
 #pragma once
 
-#include "squareform.h"
+#include "forms/squareform.h"
 
 class Form2 : public SquareForm {
     Q_OBJECT

@@ -1,7 +1,7 @@
-#include "form3.h"
+#include "forms/form3.h"
 
-#include "catalog.h"
-#include "cellformat.h"
+#include "forms/catalog.h"
+#include "forms/cellformat.h"
 
 Form3::Form3() : SquareForm(QString::fromLatin1(kName), 3) {
     setClientArea(60, 345, 11880, 8595);

@@ -1,7 +1,7 @@
 // The 27x27 square.
 #pragma once
 
-#include "squareform.h"
+#include "forms/squareform.h"
 
 class Form3 : public SquareForm {
     Q_OBJECT

@@ -1,9 +1,9 @@
-#include "form4.h"
+#include "forms/form4.h"
 
 #include <initializer_list>
 
-#include "catalog.h"
-#include "cellformat.h"
+#include "forms/catalog.h"
+#include "forms/cellformat.h"
 
 Form4::Form4() : SquareForm(QString::fromLatin1(kName), 4) {
     setClientArea(60, 345, 11880, 8595);

@@ -1,7 +1,7 @@
 // The 81x81 square.
 #pragma once
 
-#include "squareform.h"
+#include "forms/squareform.h"
 
 class Form4 : public SquareForm {
     Q_OBJECT

@@ -1,10 +1,10 @@
-#include "residuetable.h"
+#include "forms/residuetable.h"
 
-#include "cellformat.h"
-#include "numbertext.h"
+#include "forms/cellformat.h"
+#include "forms/squareform.h"
+#include "platform/numbertext.h"
 #include "square/composition.h"
 #include "square/residue.h"
-#include "squareform.h"
 
 const ResidueTable::Member &ResidueTable::member(int dimension) {
     static const Member members[] = {

@@ -4,8 +4,8 @@
 #include <QPointer>
 #include <QRect>
 
-#include "flexgrid.h"
-#include "form.h"
+#include "platform/flexgrid.h"
+#include "platform/form.h"
 
 class SquareForm;
 

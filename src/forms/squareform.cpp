@@ -1,9 +1,9 @@
-#include "squareform.h"
+#include "forms/squareform.h"
 
-#include "catalog.h"
-#include "cellformat.h"
-#include "controls.h"
-#include "shell.h"
+#include "forms/catalog.h"
+#include "forms/cellformat.h"
+#include "forms/shell.h"
+#include "platform/controls.h"
 #include "square/composition.h"
 
 SquareForm::SquareForm(const QString &name, int dimension)

@@ -8,10 +8,10 @@
 #include <functional>
 #include <vector>
 
-#include "fitlabel.h"
-#include "flexgrid.h"
-#include "form.h"
-#include "numbertext.h"
+#include "platform/fitlabel.h"
+#include "platform/flexgrid.h"
+#include "platform/form.h"
+#include "platform/numbertext.h"
 
 class SquareForm : public Form {
     Q_OBJECT

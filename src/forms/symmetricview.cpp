@@ -1,10 +1,10 @@
-#include "symmetricview.h"
+#include "forms/symmetricview.h"
 
-#include "cellformat.h"
-#include "controls.h"
-#include "numbertext.h"
+#include "forms/cellformat.h"
+#include "forms/squareform.h"
+#include "platform/controls.h"
+#include "platform/numbertext.h"
 #include "square/composition.h"
-#include "squareform.h"
 
 namespace {
 const QString kAverage = QStringLiteral("평균");

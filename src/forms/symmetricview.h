@@ -5,8 +5,8 @@
 #include <QPointer>
 #include <QRect>
 
-#include "flexgrid.h"
-#include "form.h"
+#include "platform/flexgrid.h"
+#include "platform/form.h"
 
 class QLabel;
 class SquareForm;

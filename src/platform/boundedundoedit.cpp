@@ -1,4 +1,4 @@
-#include "boundedundoedit.h"
+#include "platform/boundedundoedit.h"
 
 #include <QInputMethodEvent>
 #include <QSignalBlocker>

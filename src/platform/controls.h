@@ -6,8 +6,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "boundedundoedit.h"
-#include "fitlabel.h"
+#include "platform/boundedundoedit.h"
+#include "platform/fitlabel.h"
 
 namespace controls {
 

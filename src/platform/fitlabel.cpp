@@ -1,4 +1,4 @@
-#include "fitlabel.h"
+#include "platform/fitlabel.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

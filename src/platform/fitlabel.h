@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <optional>
 
-#include "textfit.h"
+#include "platform/textfit.h"
 
 class FitLabel : public QWidget {
     Q_OBJECT

@@ -1,4 +1,4 @@
-#include "flexgrid.h"
+#include "platform/flexgrid.h"
 
 #include <QAbstractTableModel>
 #include <QAccessible>
@@ -20,9 +20,9 @@
 #include <memory>
 #include <tuple>
 
-#include "numbertext.h"
-#include "textfit.h"
-#include "twips.h"
+#include "platform/numbertext.h"
+#include "platform/textfit.h"
+#include "platform/twips.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "textfit.h"
+#include "platform/textfit.h"
 
 class QAbstractItemModel;
 class FlexGridModel;

@@ -5,7 +5,7 @@
 #include <QAccessibleWidget>
 #include <map>
 
-#include "flexgrid.h"
+#include "platform/flexgrid.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "form.h"
+#include "platform/form.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 
-#include "fitlabel.h"
-#include "textfit.h"
-#include "twips.h"
+#include "platform/fitlabel.h"
+#include "platform/textfit.h"
+#include "platform/twips.h"
 
 Form::Form(const QString &name) : QWidget(nullptr) {
     setObjectName(name);

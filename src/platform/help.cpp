@@ -1,4 +1,4 @@
-#include "help.h"
+#include "platform/help.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
-#include "messagebox.h"
+#include "platform/messagebox.h"
 
 namespace help {
 

@@ -1,4 +1,4 @@
-#include "numbertext.h"
+#include "platform/numbertext.h"
 
 #include <algorithm>
 #include <charconv>

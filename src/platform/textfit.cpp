@@ -1,4 +1,4 @@
-#include "textfit.h"
+#include "platform/textfit.h"
 
 #include <QStringList>
 #include <algorithm>

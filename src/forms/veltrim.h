@@ -1,7 +1,7 @@
 // The start-up form: the user picks a dimension here.
 #pragma once
 
-#include "form.h"
+#include "platform/form.h"
 
 class QLabel;
 class QPushButton;

@@ -1,8 +1,8 @@
-#include "veltrim.h"
+#include "forms/veltrim.h"
 
-#include "catalog.h"
-#include "controls.h"
-#include "shell.h"
+#include "forms/catalog.h"
+#include "forms/shell.h"
+#include "platform/controls.h"
 
 using controls::commandButton;
 

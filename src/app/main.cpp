@@ -1,7 +1,7 @@
 #include <QApplication>
 
-#include "catalog.h"
-#include "shell.h"
+#include "app/startup.h"
+#include "forms/catalog.h"
 
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
@@ -9,8 +9,8 @@ int main(int argc, char *argv[]) {
     // The program ends where the forms say it does, not when a form is unloaded on the way
     // to another.
     QApplication::setQuitOnLastWindowClosed(false);
-    shell::installFonts();
-    shell::installTranslations();
+    startup::installFonts();
+    startup::installTranslations();
     catalog::showStartupForm();
     return QApplication::exec();
 }

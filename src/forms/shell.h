@@ -1,4 +1,4 @@
-// What every form of the program shares: fonts, icon, help and the exit confirmation.
+// What every form of the program shares: icon, help and the exit confirmation.
 #pragma once
 
 #include <QIcon>
@@ -10,13 +10,6 @@ class QWidget;
 namespace shell {
 
 inline const QString kHelpFile = QStringLiteral("orvane.chm");
-
-// Draws the forms' "굴림" in the Korean face that is installed.
-void installFonts();
-
-// Qt's own texts (buttons of its boxes, the text box's context menu) in Korean, where Qt's
-// Korean translation is installed.
-void installTranslations();
 
 // The one icon every form shows, drawn at the first call.
 QIcon programIcon();
