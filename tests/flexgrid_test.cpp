@@ -43,7 +43,7 @@ protected:
 };
 
 TEST_F(FlexGridTest, KeepsTextsColoursAndAlignmentPerCell) {
-    grid.setTextMatrix(0, 0, std::string_view("-12.5"));
+    grid.setTextMatrix(0, 0, QStringLiteral("-12.5"));
     grid.setTextMatrix(0, 1, QStringLiteral("합계"));
     grid.setRow(2);
     grid.setCol(3);
@@ -72,7 +72,7 @@ TEST_F(FlexGridTest, KeepsTextsColoursAndAlignmentPerCell) {
     const QString longText(100, QChar(u'가'));
     grid.setTextMatrix(0, 0, longText);
     EXPECT_EQ(grid.textMatrix(0, 0), longText);
-    grid.setTextMatrix(0, 0, std::string_view("7"));
+    grid.setTextMatrix(0, 0, QStringLiteral("7"));
     EXPECT_EQ(grid.textMatrix(0, 0), "7");
 }
 
@@ -80,7 +80,7 @@ TEST_F(FlexGridTest, TellsTheModelsObserversOncePerBatch) {
     int announcements = 0;
     QObject::connect(grid.model(), &QAbstractItemModel::dataChanged, [&] { ++announcements; });
     for (int r = 0; r < 30; ++r)
-        for (int c = 0; c < 30; ++c) grid.setTextMatrix(r, c, std::string_view("1"));
+        for (int c = 0; c < 30; ++c) grid.setTextMatrix(r, c, QStringLiteral("1"));
     EXPECT_EQ(announcements, 0);
     support::settle();
     EXPECT_EQ(announcements, 1);
@@ -168,7 +168,7 @@ TEST_F(FlexGridTest, ClickMovesTheCurrentCell) {
 }
 
 TEST_F(FlexGridTest, ScreenReaderReadsEveryCellAlsoOutOfView) {
-    grid.setTextMatrix(28, 27, std::string_view("3280"));
+    grid.setTextMatrix(28, 27, QStringLiteral("3280"));
     support::settle();
     QAccessibleInterface *table = QAccessible::queryAccessibleInterface(&grid);
     ASSERT_NE(table, nullptr);
@@ -182,8 +182,8 @@ TEST_F(FlexGridTest, ScreenReaderReadsEveryCellAlsoOutOfView) {
 }
 
 TEST_F(FlexGridTest, DrawsTextInsideItsCellNeverIntoItsNeighbours) {
-    grid.setTextMatrix(0, 0, std::string_view("12"));
-    grid.setTextMatrix(1, 1, std::string_view("123456789012345"));
+    grid.setTextMatrix(0, 0, QStringLiteral("12"));
+    grid.setTextMatrix(1, 1, QStringLiteral("123456789012345"));
     grid.setTextMatrix(2, 2, QStringLiteral("가나다라마바사아자차"));
     grid.setRow(4);
     grid.setCol(4);

@@ -338,6 +338,9 @@ TEST(NumberText, FormatsWithFifteenSignificantDigits) {
         EXPECT_EQ(format(t.value).view(), t.text) << t.value;
         EXPECT_EQ(toText(t.value), QString::fromLatin1(t.text)) << t.value;
     }
+    // Whole numbers read the same from their integer shortcut.
+    for (const std::int32_t n : {0, 7, -34, 100, 2147483647, -2147483647 - 1})
+        EXPECT_EQ(format(n).view(), format(double(n)).view()) << n;
 }
 
 TEST(NumberText, NonFiniteValuesDoNotFormat) {

@@ -49,8 +49,7 @@ void ResidueTable::load() {
                         if (shaded) cellformat::back(grdGrid, r, c, cellformat::kGrey);
                         const double centre = source_->centreNumber();
                         const int value = numtext::toInt32(k ? centre + k : centre);
-                        const char digit = char('0' + square::residueOf(value));
-                        grdGrid->setTextMatrix(r, c, std::string_view(&digit, 1));
+                        grdGrid->setTextMatrix(r, c, numtext::format(square::residueOf(value)));
                     }
                 }
             }

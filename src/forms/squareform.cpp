@@ -78,7 +78,7 @@ void SquareForm::FillRow(int row) {
     for (int col = 0; col < order_; ++col) {
         const double n = centreNumber();
         const double value = row == centre && col == centre ? n : n + table.at(row, col);
-        grdGrid->setTextMatrix(row, col, numtext::format(value).view());
+        grdGrid->setTextMatrix(row, col, numtext::format(value));
     }
 }
 

@@ -11,7 +11,7 @@ const QString kAverage = QStringLiteral("평균");
 const QString kSameAsCentre = QStringLiteral("(중앙수와 동일)");
 
 void put(FlexGrid *grid, int row, int col, double value) {
-    grid->setTextMatrix(row, col, numtext::format(value).view());
+    grid->setTextMatrix(row, col, numtext::format(value));
 }
 }  // namespace
 

@@ -1,39 +1,28 @@
 // A grid of text cells addressed by 0-based row and column, with per-cell alignment and colours.
 // Every put is its own call; the screen and the model's observers hear of the puts once per batch.
-// It draws its cells itself: a keystroke on the largest square rewrites and repaints thousands.
+// It draws its cells itself: a single change may rewrite and repaint thousands of them.
+// Its parts: the cells and their model (flexgrid_cells), their drawing (flexgrid_paint), what a
+// screen reader sees (flexgrid_accessible), and here the control: its API, input and scrolling.
 #pragma once
 
 #include <QAbstractScrollArea>
 #include <QColor>
-#include <QHash>
-#include <QStaticText>
-#include <array>
-#include <cstdint>
-#include <string_view>
 #include <vector>
 
+#include "platform/flexgrid_cells.h"
+#include "platform/flexgrid_paint.h"
+#include "platform/numbertext.h"
 #include "platform/textfit.h"
 
 class QAbstractItemModel;
-class FlexGridModel;
 
 class FlexGrid : public QAbstractScrollArea {
     Q_OBJECT
 
 public:
     // Cell alignments; General puts numbers right and other texts left, vertically centred.
-    enum Alignment {
-        LeftTop,
-        LeftCenter,
-        LeftBottom,
-        CenterTop,
-        CenterCenter,
-        CenterBottom,
-        RightTop,
-        RightCenter,
-        RightBottom,
-        General
-    };
+    using Alignment = flexgrid::Alignment;
+    using enum flexgrid::Alignment;
 
     FlexGrid(int rows, int cols, QWidget *parent = nullptr);
     ~FlexGrid() override;
@@ -56,9 +45,10 @@ public:
     void setCellForeColor(QRgb rgb);
     void setCellBackColor(QRgb rgb);
 
-    void setTextMatrix(int row, int col, QStringView text);
+    // A formatted number: the fast path, which neither allocates nor lays text out.
+    void setTextMatrix(int row, int col, const numtext::Text &number);
+    // Any text; a long one is shared, not copied.
     void setTextMatrix(int row, int col, const QString &text);
-    void setTextMatrix(int row, int col, std::string_view latin1);
     QString textMatrix(int row, int col) const;
 
     // What each cell was given; an invalid colour is the grid's default.
@@ -97,22 +87,7 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    struct Face;
-    struct Stamps;
-    struct Glyphs;
-    static const Glyphs &glyphsFor(const QFont &font);
-
-    const QStaticText &staticText(const QString &text, int step) const;
-    // Where a cell's text may stand within the cell's rectangle.
-    static QRect textBox(const QRect &cell);
-    Qt::Alignment cellQtAlignment(int i) const;
-    // Whether a cell's text draws from the prepared glyphs, without text layout.
-    bool isGlyphRun(int i) const;
-    // How much room a cell's text takes in the drawing of `step`. Texts too long to fit any cell
-    // are not measured and read as infinitely wide.
-    textfit::Extent textExtent(int i, int step, bool glyphRun) const;
-    textfit::Placement placement(int i, const QRect &box, Qt::Alignment alignment,
-                                 bool glyphRun) const;
+    int cellIndex(int row, int col) const { return cells_.index(row, col); }
     // Hides or renews a cell's tooltip that no longer shows what its cell holds.
     void refreshToolTip();
     int defaultRowPixels() const;
@@ -129,22 +104,20 @@ private:
     // Moves the current cell as the user does and scrolls it into view.
     void moveCurrent(int row, int col);
     void scrollToCell(int row, int col);
-    int cellIndex(int row, int col) const { return row * cols_ + col; }
 
     int rows_;
     int cols_;
     int row_ = 0;
     int col_ = 0;
-    FlexGridModel *model_;
+    flexgrid::Cells cells_;
+    flexgrid::CellModel *model_;
+    flexgrid::Drawing drawing_;
     std::vector<int> colTwips_;
     std::vector<int> rowTwips_;
     mutable std::vector<int> colX_;  // left edge of each column, and the total at the end
     mutable std::vector<int> rowY_;
     mutable bool cellsDirty_ = true;
     bool flushPending_ = false;
-    const Glyphs *glyphs_ = nullptr;
-    // Texts that are not drawn from the prepared glyphs, laid out once for each drawing.
-    mutable std::array<QHash<QString, QStaticText>, textfit::kSteps> staticTexts_;
     // The cell whose tooltip was shown last, where, and what it showed.
     QPoint toolTipCell_{-1, -1};
     QPoint toolTipAt_;

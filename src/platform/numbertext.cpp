@@ -190,6 +190,13 @@ Text format(double value) {
     return text;
 }
 
+Text format(std::int32_t value) {
+    Text text;
+    char *const first = text.buf_.data();
+    text.len_ = std::size_t(std::to_chars(first, first + text.buf_.size(), value).ptr - first);
+    return text;
+}
+
 std::int32_t toInt32(double value) {
     // Exact steps only, so the result does not follow the floating-point rounding mode, which
     // other code in the process may have changed. -2147483648.5 goes to its even neighbour

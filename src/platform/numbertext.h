@@ -42,7 +42,8 @@ Parsed parse(QStringView text);
 double toNumber(QStringView text);
 
 // Converts like toNumber, keeping the last text and its outcome for the next conversion of the
-// same text: a form converts the text of its Num box once per cell, and a pasted text may be long.
+// same text: a form may convert one text box's text for each of thousands of cells, and a pasted
+// text may be long.
 class Memo {
 public:
     Parsed parse(const QString &text);
@@ -63,12 +64,15 @@ public:
 
 private:
     friend Text format(double value);
+    friend Text format(std::int32_t value);
     std::array<char, 32> buf_{};
     std::size_t len_ = 0;
 };
 
 // Throws ValueError(OutOfRange) for a value that is not finite.
 Text format(double value);
+// The text of a whole number, as format(double) writes it, without floating-point work.
+Text format(std::int32_t value);
 
 inline QString toText(double value) {
     return format(value).toQString();
