@@ -22,7 +22,7 @@ public:
 
     // The text of `Num` as it reads now, and that text converted (throws numtext::ValueError).
     QString centreText() const { return Num->text(); }
-    double centreNumber() const { return centre_.toNumber(Num->text()); }
+    double centreNumber() const { return numConversion_.toNumber(Num->text()); }
 
     // Shows on `Num` that a value computed from its text failed, until a rebuild succeeds.
     void markFailure(numtext::Failure failure);
@@ -86,5 +86,5 @@ private:
     int order_;
     bool marked_ = false;
     // Every cell and label reads `Num` afresh; a text already converted is not converted again.
-    mutable numtext::Memo centre_;
+    mutable numtext::Memo numConversion_;
 };

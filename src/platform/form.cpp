@@ -42,7 +42,7 @@ void Form::placeWidget(QWidget *widget, int left, int top, int width, int height
 
 void Form::fitCaption(QLabel *label) {
     // A one-line caption that the installed face draws wider than the label grows about its
-    // alignment rather than wrap or lose its end (a clipped "-1.75" would read "1.75").
+    // alignment rather than wrap onto a line it has no room for or lose its end.
     QRect geometry = label->geometry();
     if (geometry.height() >= 2 * label->fontMetrics().lineSpacing()) return;
     label->setWordWrap(false);
