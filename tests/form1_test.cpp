@@ -250,33 +250,6 @@ TEST_F(Form1Test, OverflowStopsAtTheFirstSumAndTheNextNumberClearsTheMark) {
     expectFormatting();
 }
 
-// A pasted text of 100 000 characters gives the cells and labels of the short text of the same
-// value, the averages copying the text itself; one that fails changes nothing.
-TEST_F(Form1Test, LongPastedTextsShowLikeTheirShortTwins) {
-    const QStringList asTyped = {"lbl35", "lbl36", "lbl37", "lbl38", "lbl72"};
-    const QString zeros(99999, '0');
-    const QString longFive = zeros + "5";
-    typeNum(kForm, "5");
-    const Shown five = shown();
-    typeNum(kForm, "1");
-    pasteNum(kForm, longFive);
-    const Shown pasted = shown();
-    EXPECT_EQ(pasted.cells, five.cells);
-    for (qsizetype i = 0; i < kValueLabels.size(); ++i) {
-        const QString &expected = asTyped.contains(kValueLabels[i]) ? longFive : five.labels[i];
-        EXPECT_TRUE(pasted.labels[i] == expected) << kValueLabels[i].toStdString();
-    }
-    EXPECT_FALSE(isMarked(kForm));
-
-    typeNum(kForm, "7");
-    const Shown seven = shown();
-    pasteNum(kForm, zeros + "x");
-    EXPECT_EQ(num(kForm)->text().size(), 100000);
-    EXPECT_EQ(shown(), seven);
-    EXPECT_EQ(num(kForm)->toolTip(), "숫자가 아닙니다");
-    expectFormatting();
-}
-
 // Ordinary numbers must read whole in the value labels: a clipped "-1.75" reads as "1.75".
 TEST_F(Form1Test, ValueLabelsShowTheirWholeNumber) {
     for (const char *typed : {"2.25", "-250.5", "12345"}) {

@@ -253,41 +253,6 @@ TEST_F(Form2Test, FailuresStopTheRebuildWhereTheyStrike) {
     EXPECT_EQ(caption("lbl34"), "162");
 }
 
-// A pasted text of 100 000 characters gives the cells and labels of the short text of the same
-// value, the averages copying the text itself; one that fails changes nothing.
-TEST_F(Form2Test, LongPastedTextsShowLikeTheirShortTwins) {
-    QStringList computed(std::begin(kLineSums), std::end(kLineSums));
-    computed << "lbl34";
-    for (const char *name : kCentreColumn) computed << name;
-    for (const auto &pair : kPairs)
-        for (const char *name : pair) computed << name;
-    auto captions = [&computed] {
-        QStringList texts;
-        for (const QString &name : computed) texts << caption(name.toLatin1().constData());
-        return texts;
-    };
-    const QString zeros(99999, '0');
-    const QString longFive = zeros + "5";
-    typeNum("Form2", "5");
-    const QStringList cells = allTexts(grid_);
-    const QStringList labels = captions();
-    typeNum("Form2", "1");
-    pasteNum("Form2", longFive);
-    EXPECT_EQ(allTexts(grid_), cells);
-    EXPECT_EQ(captions(), labels);
-    for (const char *name : kAverages) EXPECT_TRUE(caption(name) == longFive) << name;
-    EXPECT_FALSE(isMarked("Form2"));
-
-    typeNum("Form2", "7");
-    const QStringList sevenCells = allTexts(grid_);
-    const QStringList sevenLabels = statistics();
-    pasteNum("Form2", zeros + "x");
-    EXPECT_EQ(num("Form2")->text().size(), 100000);
-    EXPECT_EQ(allTexts(grid_), sevenCells);
-    EXPECT_EQ(statistics(), sevenLabels);
-    EXPECT_EQ(num("Form2")->toolTip(), QStringLiteral("숫자가 아닙니다"));
-}
-
 TEST_F(Form2Test, ComingBackStartsFromZeroAgain) {
     typeNum("Form2", "17");
     click("Form2", "Command1");

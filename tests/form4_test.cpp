@@ -253,39 +253,6 @@ TEST_F(Form4Test, TextThatFailsChangesNoCellAndMarksNum) {
     EXPECT_EQ(g->textMatrix(0, 0), "-812");
 }
 
-// Num has no length limit: a pasted text of 100 000 characters fills the square as the short
-// text of the same value does, and one that fails changes no cell.
-TEST_F(Form4Test, LongPastedTextsFillLikeTheirShortTwins) {
-    FlexGrid *g = openForm4();
-    ASSERT_NE(g, nullptr);
-    const QString zeros(99999, '0');
-    struct Case {
-        QString pasted;
-        QString twin;  // the short text of the same value; empty where the text fails
-        QString why;   // the failure mark
-    };
-    const Case cases[] = {
-        {zeros + "5", "5", {}},
-        {zeros + "6", "6", {}},
-        {"-0." + zeros + "25e99999", "-0.25", {}},
-        {zeros + "x", {}, QStringLiteral("숫자가 아닙니다")},
-        {zeros + "5x", {}, QStringLiteral("숫자가 아닙니다")},
-        {"1" + zeros + "0", {}, QStringLiteral("범위를 벗어난 값입니다")},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.pasted.left(3).toStdString() + "..." + c.pasted.right(8).toStdString());
-        typeNum("Form4", c.twin.isEmpty() ? QStringLiteral("7") : c.twin);
-        const QStringList expected = allTexts(g);
-        typeNum("Form4", "1");
-        const QStringList before = allTexts(g);
-        pasteNum("Form4", c.pasted);
-        EXPECT_EQ(num("Form4")->text(), c.pasted);
-        EXPECT_EQ(num("Form4")->toolTip(), c.why);
-        const bool same = allTexts(g) == (c.twin.isEmpty() ? before : expected);
-        EXPECT_TRUE(same) << "cell (40, 40) reads " << g->textMatrix(40, 40).toStdString();
-    }
-}
-
 TEST_F(Form4Test, ShadesTwoLevelsOfXBlocksAndLeavesTheTexts) {
     FlexGrid *g = openForm4();
     ASSERT_NE(g, nullptr);

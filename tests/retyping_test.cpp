@@ -1,7 +1,9 @@
 // Typing, erasing and typing the same text again, long pastes, texts that alternate between a
 // number and none: after every step each square form shows what a fresh conversion of the text of
-// Num as it reads now gives, and so do the views opened after such steps.
+// Num as it reads now gives, and so do the views opened after such steps. Num has no length limit,
+// so a pasted text of 100 000 characters shows like the short text of the same value.
 #include <QTest>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -18,7 +20,21 @@ struct SquareCase {
     int dimension;
     const char *residueButton;
     const char *symmetricButton;  // none below order 27
+    // The value labels beside the square: those worked out from the value, and the averages,
+    // which copy the text of Num itself.
+    QStringList computedLabels;
+    QStringList asTypedLabels;
 };
+
+const QStringList kForm1Computed = {"lbl31", "lbl32", "lbl33", "lbl34", "lbl51",
+                                    "lbl52", "lbl53", "lbl61", "lbl62", "lbl71"};
+const QStringList kForm1AsTyped = {"lbl35", "lbl36", "lbl37", "lbl38", "lbl72"};
+const QStringList kForm2Computed = {"lbl31", "lbl32", "lbl33", "lbl34", "lbl51", "lbl52", "lbl53",
+                                    "lbl54", "lbl55", "lbl56", "lbl57", "lbl58", "lbl59", "lbl61",
+                                    "lbl62", "lbl63", "lbl65", "lbl66", "lbl67", "lbl71", "lbl72",
+                                    "lbl73", "lbl75", "lbl76", "lbl77"};
+const QStringList kForm2AsTyped = {"lbl35", "lbl36", "lbl37", "lbl38",
+                                   "lbl64", "lbl68", "lbl74", "lbl78"};
 
 void PrintTo(const SquareCase &c, std::ostream *os) {
     *os << "Form" << c.dimension;
@@ -69,6 +85,25 @@ QStringList centreColumnAround(int dimension, double n) {
     return cells;
 }
 
+QString colourText(const QColor &colour) {
+    return colour.isValid() ? colour.name(QColor::HexArgb) : QStringLiteral("default");
+}
+
+// Alignment and colours of every cell, then the current cell: laid at load, kept by every rebuild.
+QStringList looks(FlexGrid *grid) {
+    QStringList out;
+    for (int r = 0; r < grid->rows(); ++r)
+        for (int c = 0; c < grid->cols(); ++c)
+            out << QStringLiteral("%1,%2 %3 %4 %5")
+                       .arg(r)
+                       .arg(c)
+                       .arg(grid->cellAlignment(r, c))
+                       .arg(colourText(grid->cellForeColor(r, c)))
+                       .arg(colourText(grid->cellBackColor(r, c)));
+    out << QStringLiteral("current %1,%2").arg(grid->row()).arg(grid->col());
+    return out;
+}
+
 enum class Kind { Type, Keys, Backspace, Paste };
 
 struct Step {
@@ -86,6 +121,24 @@ protected:
     }
 
     QString square() const { return QStringLiteral("Form%1").arg(GetParam().dimension); }
+
+    QStringList captions(const QStringList &labels) const {
+        QStringList texts;
+        for (const QString &name : labels) {
+            FitLabel *label = control<FitLabel>(square(), name);
+            texts << (label ? label->text() : QStringLiteral("<missing>"));
+        }
+        return texts;
+    }
+
+    // Long texts must not reach the log whole.
+    void expectCaptions(const QStringList &labels, const QStringList &expected) const {
+        const QStringList texts = captions(labels);
+        for (qsizetype i = 0; i < labels.size(); ++i)
+            EXPECT_TRUE(texts[i] == expected.value(i))
+                << labels[i].toStdString() << " reads " << shortly(texts[i]) << ", not "
+                << shortly(expected.value(i));
+    }
 
     void act(const Step &step) {
         QLineEdit *box = num(square());
@@ -130,43 +183,57 @@ TEST_P(RetypingTest, EveryStepShowsWhatTheTextNowGives) {
     const QString zeros(99999, '0');
     const Step steps[] = {
         {Kind::Type, "12"},
-        {Kind::Backspace, {}},                 // "1"
-        {Kind::Keys, "2", true},               // "12" again
-        {Kind::Keys, "x", true},               // "12x"
-        {Kind::Backspace, {}},                 // "12"
-        {Kind::Keys, "x"},                     // "12x" again
-        {Kind::Backspace, {}, true},           // "12"
-        {Kind::Paste, zeros + "5", true},      // the value 5
-        {Kind::Paste, zeros + "x", true},      // no number
-        {Kind::Paste, zeros + "5"},            // 5 again
-        {Kind::Backspace, {}},                 // long zeros: 0
-        {Kind::Keys, "5", true},               // the same long text again
-        {Kind::Keys, "x"},                     // no number
-        {Kind::Backspace, {}, true},           // the same long text again
-        {Kind::Type, ""},                      // skipped: nothing changes
-        {Kind::Keys, "5"},                     // the short twin of the long text
-        {Kind::Paste, zeros + "5", true},      // the long twin
-        {Kind::Paste, "1" + zeros + "0"},      // beyond a double
-        {Kind::Paste, zeros + "5", true},      // 5 once more
-        {Kind::Type, "-0"},                    // -, skipped, then -0
-        {Kind::Paste, "-" + zeros + "7.5e0"},  // -7.5
-        {Kind::Type, "0", true},               // the text the form opened with
+        {Kind::Backspace, {}},                      // "1"
+        {Kind::Keys, "2", true},                    // "12" again
+        {Kind::Keys, "x", true},                    // "12x"
+        {Kind::Backspace, {}},                      // "12"
+        {Kind::Keys, "x"},                          // "12x" again
+        {Kind::Backspace, {}, true},                // "12"
+        {Kind::Paste, zeros + "5", true},           // the value 5
+        {Kind::Paste, zeros + "x", true},           // no number
+        {Kind::Paste, zeros + "5"},                 // 5 again
+        {Kind::Backspace, {}},                      // long zeros: 0
+        {Kind::Keys, "5", true},                    // the same long text again
+        {Kind::Keys, "x"},                          // no number
+        {Kind::Backspace, {}, true},                // the same long text again
+        {Kind::Type, ""},                           // skipped: nothing changes
+        {Kind::Keys, "5"},                          // the short twin of the long text
+        {Kind::Paste, zeros + "5", true},           // the long twin
+        {Kind::Paste, "1" + zeros + "0"},           // beyond a double
+        {Kind::Paste, zeros + "5", true},           // 5 once more
+        {Kind::Paste, zeros + "6"},                 // 6
+        {Kind::Paste, zeros + "5x"},                // a number, then no number
+        {Kind::Paste, "-0." + zeros + "25e99999"},  // -0.25: the exponent undoes the zeros
+        {Kind::Type, "-0"},                         // -, skipped, then -0
+        {Kind::Paste, "-" + zeros + "7.5e0"},       // -7.5
+        {Kind::Type, "0", true},                    // the text the form opened with
     };
     FlexGrid *g = grid(square());
     ASSERT_NE(g, nullptr);
     QStringList cells = allTexts(g);
+    const QStringList looksAtLoad = looks(g);
     QString mark;
+    // A failing text leaves every label as the last number wrote it.
+    QString averaged = num(square())->text();
+    QStringList computed = captions(sc.computedLabels);
+    std::map<double, QStringList> computedFor;  // as each value first showed them
     for (std::size_t i = 0; i < std::size(steps); ++i) {
         const Step &step = steps[i];
         act(step);
         const QString text = num(square())->text();
         SCOPED_TRACE("step " + std::to_string(i) + ", Num reads " + shortly(text));
+        if (step.kind == Kind::Paste) {
+            EXPECT_TRUE(text == step.text) << "the paste was cut";
+        }
         const numtext::Parsed parsed = numtext::parse(text);
         if (text.isEmpty() || text == QLatin1String("-")) {
             // The Change handler skips these texts.
         } else if (parsed.value) {
             cells = squareAround(d, *parsed.value);
             mark.clear();
+            averaged = text;
+            computed =
+                computedFor.try_emplace(*parsed.value, captions(sc.computedLabels)).first->second;
         } else {
             mark = message(parsed);
         }
@@ -174,6 +241,9 @@ TEST_P(RetypingTest, EveryStepShowsWhatTheTextNowGives) {
         EXPECT_TRUE(shown == cells)
             << "the centre cell reads " << shortly(g->textMatrix(g->rows() / 2, g->cols() / 2));
         EXPECT_EQ(num(square())->toolTip(), mark);
+        expectCaptions(sc.computedLabels, computed);
+        expectCaptions(sc.asTypedLabels, QStringList(sc.asTypedLabels.size(), averaged));
+        EXPECT_EQ(looks(g), looksAtLoad);
         if (!step.openViews) continue;
 
         checkView(sc.residueButton, QStringLiteral("frmMod%1").arg(d), "grdGrid",
@@ -185,12 +255,23 @@ TEST_P(RetypingTest, EveryStepShowsWhatTheTextNowGives) {
         EXPECT_EQ(num(square())->toolTip(), mark) << "after the views";
         EXPECT_TRUE(allTexts(g) == cells) << "after the views";
     }
+
+    // The labels a value first showed, from whatever text, are those of its short twin.
+    for (const auto &[value, labels] : computedFor) {
+        if (sc.computedLabels.isEmpty()) break;
+        const QString twin = numtext::toText(value);
+        SCOPED_TRACE("typed the short twin " + twin.toStdString());
+        typeNum(square(), twin);
+        expectCaptions(sc.computedLabels, labels);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EverySquare, RetypingTest,
-    testing::Values(SquareCase{1, "Command1", nullptr}, SquareCase{2, "Command2", nullptr},
-                    SquareCase{3, "Command5", "Command3"}, SquareCase{4, "Command5", "Command4"}),
+    testing::Values(SquareCase{1, "Command1", nullptr, kForm1Computed, kForm1AsTyped},
+                    SquareCase{2, "Command2", nullptr, kForm2Computed, kForm2AsTyped},
+                    SquareCase{3, "Command5", "Command3", {}, {}},
+                    SquareCase{4, "Command5", "Command4", {}, {}}),
     [](const auto &info) { return "Form" + std::to_string(info.param.dimension); });
 
 }  // namespace
