@@ -24,6 +24,12 @@ if ! clang-format --dry-run --Werror $(git ls-files '*.cpp' '*.h' 2>/dev/null ||
   exit 1
 fi
 
+# Layers are checked by the build; a relative include would reach around it.
+if grep -rnE '#include "\.\./' src; then
+  echo "Includes in src/ name their folder from the include root, never a relative path." >&2
+  exit 1
+fi
+
 stage "optimised build"
 cmake --preset default -DVELTRIM_WERROR=ON -DVELTRIM_TESTS=ON >/dev/null
 cmake --build --preset default

@@ -202,4 +202,30 @@ TEST_F(FlexGridTest, DrawsTextInsideItsCellNeverIntoItsNeighbours) {
     EXPECT_EQ(inkIn(image, QRect(121, 41, 37, 17)), 0);
 }
 
+TEST_F(FlexGridTest, ALastColumnWiderThanTheViewIsTheFarthestToScrollTo) {
+    grid.setColWidth(29, 6000);  // 400 pixels
+    grid.setRowHeight(29, 6000);
+    support::settle();
+    grid.horizontalScrollBar()->setValue(grid.horizontalScrollBar()->maximum());
+    grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
+    EXPECT_EQ(grid.horizontalScrollBar()->maximum(), 29);
+    EXPECT_EQ(grid.verticalScrollBar()->maximum(), 29);
+    EXPECT_EQ(grid.cellAt(QPoint(0, 0)), QPoint(29, 29)) << "the view is never left empty";
+}
+
+TEST_F(FlexGridTest, CellsSmallerThanTheirTextKeepItInside) {
+    grid.setColWidth(1, 60);   // 4 pixels: narrower than one "#"
+    grid.setRowHeight(1, 90);  // 6 pixels: lower than the face
+    grid.setTextMatrix(0, 1, QStringLiteral("8"));
+    grid.setTextMatrix(1, 0, QStringLiteral("88"));
+    grid.setRow(4);
+    grid.setCol(4);
+    support::settle();
+    const QImage image = grid.viewport()->grab().toImage();
+    EXPECT_GT(inkIn(image, QRect(40, 0, 3, 19)), 0) << "the mark shows in its column";
+    EXPECT_EQ(inkIn(image, QRect(45, 1, 37, 17)), 0) << "the mark stays out of its neighbour";
+    EXPECT_EQ(inkIn(image, QRect(1, 1, 37, 17)), 0) << "the low row stays out of the row above";
+    EXPECT_EQ(inkIn(image, QRect(1, 27, 37, 17)), 0) << "and out of the row below";
+}
+
 }  // namespace

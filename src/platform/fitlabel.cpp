@@ -53,6 +53,7 @@ void FitLabel::setDesignedGeometry(const QRect &rect) {
     designed_ = rect;
     room_.reset();
     setGeometry(rect);
+    if (!text_.isEmpty()) fit();
 }
 
 void FitLabel::setValue(const QString &text) {

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -37,6 +38,7 @@ FlexGrid::FlexGrid(int rows, int cols, QWidget *parent)
       drawing_(cellFont()),
       colTwips_(std::size_t(cols), kDefaultColTwips),
       rowTwips_(std::size_t(rows), 0) {
+    Q_ASSERT(rows > 0 && cols > 0);
     setFocusPolicy(Qt::StrongFocus);
     // The cells fill the control edge to edge, as the forms' measures assume.
     setFrameShape(QFrame::NoFrame);
@@ -114,7 +116,8 @@ namespace {
 // scroll bar counting whole cells goes.
 int lastFirst(const std::vector<int> &edges, int view) {
     const auto first = std::lower_bound(edges.begin(), edges.end() - 1, edges.back() - view);
-    return int(first - edges.begin());
+    // A last cell wider than the view is still the last one to scroll to.
+    return std::min(int(first - edges.begin()), int(edges.size()) - 2);
 }
 
 // How many cells from `first` on show whole in `view` pixels; at least one.
@@ -425,8 +428,10 @@ void FlexGrid::refreshToolTip() {
 void FlexGrid::paintEvent(QPaintEvent *event) {
     layoutCells();
     QPainter painter(viewport());
+    // The device painted on, which a grab or print may make another than the screen.
+    const qreal dpr = painter.paintEngine()->paintDevice()->devicePixelRatioF();
     drawing_.paint(
         painter, cells_,
         {colX_, rowY_, scrollX(), scrollY(), event->rect(), palette().color(QPalette::Base),
-         palette().color(QPalette::Text), row_, col_, viewport()->devicePixelRatioF()});
+         palette().color(QPalette::Text), row_, col_, dpr});
 }

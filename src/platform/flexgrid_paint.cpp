@@ -38,6 +38,7 @@ struct Drawing::Face {
 // A face's printable glyphs drawn once in one colour, then copied where a text needs them: far
 // cheaper than having the font engine look up and draw every glyph of every cell.
 struct Drawing::Stamps {
+    mutable quint64 used = 0;  // the paint that used them last
     QImage image;
     std::array<QRectF, 95> source{};  // each glyph's ink in `image`
     std::array<QRectF, 95> target{};  // where it goes from a pen at (0, 0) on the baseline
@@ -57,14 +58,20 @@ struct Drawing::Glyphs {
         }
     };
     mutable std::map<StampsKey, Stamps> stamps;
+    mutable quint64 paints = 0;
     const Stamps &stampsFor(int step, QRgb rgb, qreal dpr) const;
 };
 
 const Drawing::Stamps &Drawing::Glyphs::stampsFor(int step, QRgb rgb, qreal dpr) const {
     const StampsKey key{step, rgb, dpr};
-    if (const auto it = stamps.find(key); it != stamps.end()) return it->second;
-    // A grid may be given any colour; only a few are ever used at once.
-    if (stamps.size() > 64) stamps.clear();
+    if (const auto it = stamps.find(key); it != stamps.end()) {
+        it->second.used = paints;
+        return it->second;
+    }
+    // A grid may be given any colour; only a few are ever used at once. Those of the paint under
+    // way stay, however many it needs.
+    if (stamps.size() > 64)
+        std::erase_if(stamps, [this](const auto &entry) { return entry.second.used != paints; });
     const Face &face = faces[std::size_t(step)];
     const qreal widest = *std::max_element(face.advance.begin(), face.advance.end());
     const int cellWidth = int(std::ceil(widest)) + 8;
@@ -72,6 +79,7 @@ const Drawing::Stamps &Drawing::Glyphs::stampsFor(int step, QRgb rgb, qreal dpr)
     const int baseline = int(std::round(face.ascent)) + 2;
     constexpr int kPen = 4;
     Stamps &made = stamps[key];
+    made.used = paints;
     made.image = QImage(QSize(cellWidth * int(face.index.size()), cellHeight) * dpr,
                         QImage::Format_ARGB32_Premultiplied);
     made.image.fill(Qt::transparent);
@@ -137,8 +145,8 @@ const Drawing::Glyphs &Drawing::glyphsFor(const QFont &font) {
         for (std::size_t g = 0; g < face.index.size(); ++g) {
             const QRectF &at = ink.target[g];
             if (at.isEmpty()) continue;  // a space has no ink: its whole advance counts
-            face.lead[g] = std::max<qreal>(0, at.left());
-            face.trail[g] = std::max<qreal>(0, face.advance[g] - at.right());
+            face.lead[g] = at.left();
+            face.trail[g] = face.advance[g] - at.right();
         }
         face.digitHeight = int(-ink.target[std::size_t('0' - ' ')].top());
     }
@@ -215,6 +223,7 @@ textfit::Placement Drawing::placement(const Cells &cells, int i, const QRect &bo
 
 void Drawing::paint(QPainter &painter, const Cells &cells, const View &view) const {
     const Glyphs &glyphs = *glyphs_;
+    ++glyphs.paints;
     const std::vector<int> &colX = view.colX;
     const std::vector<int> &rowY = view.rowY;
     const QRect dirty = view.dirty;
@@ -303,16 +312,7 @@ void Drawing::paint(QPainter &painter, const Cells &cells, const View &view) con
             };
             const Face &face = glyphs.faces[std::size_t(place.step)];
             const qreal pen = std::round(place.pen);
-            if (place.fit == textfit::Fit::Mark) {
-                const qreal baseline =
-                    std::round(topFor(normal.ascent + normal.descent) + normal.ascent);
-                const Stamps &stamps = glyphs.stampsFor(0, rgb, dpr);
-                for (int k = 0; k < place.marks; ++k)
-                    stamp(stamps, std::string_view(&textfit::kMark, 1), normal,
-                          pen + k * markAdvance, baseline);
-                continue;
-            }
-            if (!glyphRun) {
+            if (!glyphRun && place.fit != textfit::Fit::Mark) {
                 const QStaticText &laidOut = staticText(cells.text(i), place.step);
                 const qreal top = topFor(laidOut.size().height());
                 const bool clip = laidOut.size().height() > box.height();
@@ -324,11 +324,25 @@ void Drawing::paint(QPainter &painter, const Cells &cells, const View &view) con
                 painter.restore();
                 continue;
             }
-            const qreal baseline =
-                std::round(topFor(normal.ascent + normal.descent) + normal.ascent) -
-                (normal.digitHeight - face.digitHeight) / 2;
-            stamp(glyphs.stampsFor(place.step, rgb, dpr),
-                  std::string_view(cell.ascii.data(), cell.len), face, pen, baseline);
+            // Only a place narrower than one "#" or lower than the face needs a clip; it is rare.
+            const bool clip = place.width > box.width() || normal.ascent + normal.descent > h;
+            if (clip) {
+                painter.save();
+                painter.setClipRect(box);
+            }
+            const qreal normalBaseline =
+                std::round(topFor(normal.ascent + normal.descent) + normal.ascent);
+            if (place.fit == textfit::Fit::Mark) {
+                const Stamps &stamps = glyphs.stampsFor(0, rgb, dpr);
+                for (int k = 0; k < place.marks; ++k)
+                    stamp(stamps, std::string_view(&textfit::kMark, 1), normal,
+                          pen + k * markAdvance, normalBaseline);
+            } else {
+                stamp(glyphs.stampsFor(place.step, rgb, dpr),
+                      std::string_view(cell.ascii.data(), cell.len), face, pen,
+                      normalBaseline - (normal.digitHeight - face.digitHeight) / 2);
+            }
+            if (clip) painter.restore();
         }
     }
 

@@ -1,5 +1,6 @@
 #include "platform/textfit.h"
 
+#include <QFontInfo>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -8,12 +9,12 @@ namespace textfit {
 
 QFont narrowerFont(const QFont &normal, int step) {
     // DejaVu Sans Condensed is the narrowest face whose digits stay distinct when small: at 9 px
-    // its 0, 8 and 9 still differ where other faces run them together. One pixel size per step,
-    // down to three quarters of the normal size; smaller, 8 reads as 9.
+    // its 0, 8 and 9 still differ where other faces run them together. Each step is a twelfth
+    // smaller, down to three quarters of the normal size; smaller still, 8 reads as 9.
     QFont font(QStringLiteral("DejaVu Sans Condensed"));
     font.setFamilies(QStringList() << QStringLiteral("DejaVu Sans Condensed") << normal.family());
-    const int normalPixels =
-        normal.pixelSize() > 0 ? normal.pixelSize() : int(std::lround(normal.pointSizeF() * 4 / 3));
+    // The size the normal face is drawn at on this screen.
+    const int normalPixels = QFontInfo(normal).pixelSize();
     font.setPixelSize(std::max(1, int(std::lround(normalPixels * (12.0 - step) / 12))));
     font.setWeight(QFont::Normal);
     font.setStyleStrategy(QFont::NoAntialias);
