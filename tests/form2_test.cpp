@@ -52,25 +52,6 @@ QStringList statistics() {
     return captions;
 }
 
-QString colourText(const QColor &colour) {
-    return colour.isValid() ? colour.name() : "default";
-}
-
-// Alignment and colours of every cell, then the current cell.
-QStringList looks(FlexGrid *grid) {
-    QStringList out;
-    for (int r = 0; r < grid->rows(); ++r)
-        for (int c = 0; c < grid->cols(); ++c)
-            out << QStringLiteral("%1,%2 %3 %4 %5")
-                       .arg(r)
-                       .arg(c)
-                       .arg(grid->cellAlignment(r, c))
-                       .arg(colourText(grid->cellForeColor(r, c)))
-                       .arg(colourText(grid->cellBackColor(r, c)));
-    out << QStringLiteral("current %1,%2").arg(grid->row()).arg(grid->col());
-    return out;
-}
-
 // Every cell is the centre number plus its offset; the centre cell the converted number itself.
 void expectSquareOf(FlexGrid *grid, double n) {
     for (int r = 0; r < 9; ++r)
@@ -182,7 +163,7 @@ TEST_F(Form2Test, TypedCentreNumbersRewriteCellsAndLabelsButNotTheLooks) {
          {"42.5", "6.5", "-29.5", "38.5", "2.5", "-33.5", "34.5", "-1.5", "-37.5"}},
     };
     // clang-format on
-    const QStringList looksAtLoad = looks(grid_);
+    const QStringList looksAtLoad = cellLooks(grid_);
     for (const TypedCase &typed : cases) {
         SCOPED_TRACE(typed.text);
         typeNum("Form2", typed.text);
@@ -201,7 +182,7 @@ TEST_F(Form2Test, TypedCentreNumbersRewriteCellsAndLabelsButNotTheLooks) {
             EXPECT_EQ(caption(kPairs[i][1]), typed.centreColumn[8 - i]) << kPairs[i][1];
             EXPECT_EQ(caption(kPairs[i][2]), typed.pairSum) << kPairs[i][2];
         }
-        EXPECT_EQ(looks(grid_), looksAtLoad);
+        EXPECT_EQ(cellLooks(grid_), looksAtLoad);
         EXPECT_FALSE(isMarked("Form2"));
     }
     typeNum("Form2", "17");

@@ -85,25 +85,6 @@ QStringList centreColumnAround(int dimension, double n) {
     return cells;
 }
 
-QString colourText(const QColor &colour) {
-    return colour.isValid() ? colour.name(QColor::HexArgb) : QStringLiteral("default");
-}
-
-// Alignment and colours of every cell, then the current cell: laid at load, kept by every rebuild.
-QStringList looks(FlexGrid *grid) {
-    QStringList out;
-    for (int r = 0; r < grid->rows(); ++r)
-        for (int c = 0; c < grid->cols(); ++c)
-            out << QStringLiteral("%1,%2 %3 %4 %5")
-                       .arg(r)
-                       .arg(c)
-                       .arg(grid->cellAlignment(r, c))
-                       .arg(colourText(grid->cellForeColor(r, c)))
-                       .arg(colourText(grid->cellBackColor(r, c)));
-    out << QStringLiteral("current %1,%2").arg(grid->row()).arg(grid->col());
-    return out;
-}
-
 enum class Kind { Type, Keys, Backspace, Paste };
 
 struct Step {
@@ -211,7 +192,7 @@ TEST_P(RetypingTest, EveryStepShowsWhatTheTextNowGives) {
     FlexGrid *g = grid(square());
     ASSERT_NE(g, nullptr);
     QStringList cells = allTexts(g);
-    const QStringList looksAtLoad = looks(g);
+    const QStringList looksAtLoad = cellLooks(g);
     QString mark;
     // A failing text leaves every label as the last number wrote it.
     QString averaged = num(square())->text();
@@ -243,7 +224,7 @@ TEST_P(RetypingTest, EveryStepShowsWhatTheTextNowGives) {
         EXPECT_EQ(num(square())->toolTip(), mark);
         expectCaptions(sc.computedLabels, computed);
         expectCaptions(sc.asTypedLabels, QStringList(sc.asTypedLabels.size(), averaged));
-        EXPECT_EQ(looks(g), looksAtLoad);
+        EXPECT_EQ(cellLooks(g), looksAtLoad);
         if (!step.openViews) continue;
 
         checkView(sc.residueButton, QStringLiteral("frmMod%1").arg(d), "grdGrid",

@@ -215,6 +215,23 @@ void expectPlaced(QWidget *w, const QRect &twips) {
     }
 }
 
+QStringList cellLooks(FlexGrid *grid) {
+    auto colourText = [](const QColor &colour) {
+        return colour.isValid() ? colour.name(QColor::HexArgb) : QStringLiteral("default");
+    };
+    QStringList out;
+    for (int r = 0; r < grid->rows(); ++r)
+        for (int c = 0; c < grid->cols(); ++c)
+            out << QStringLiteral("%1,%2 %3 %4 %5")
+                       .arg(r)
+                       .arg(c)
+                       .arg(grid->cellAlignment(r, c))
+                       .arg(colourText(grid->cellForeColor(r, c)))
+                       .arg(colourText(grid->cellBackColor(r, c)));
+    out << QStringLiteral("current %1,%2").arg(grid->row()).arg(grid->col());
+    return out;
+}
+
 bool isMarked(const QString &formName) {
     QLineEdit *box = num(formName);
     return box && !box->toolTip().isEmpty();

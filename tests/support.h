@@ -56,6 +56,10 @@ W *control(const QString &formName, const QString &name) {
 QLineEdit *num(const QString &formName);
 FlexGrid *grid(const QString &formName, const QString &name = QStringLiteral("grdGrid"));
 
+// Alignment and colours of every cell, then the current cell: what a form lays at load and every
+// rebuild must keep.
+QStringList cellLooks(FlexGrid *grid);
+
 // Replaces the text of `Num` as a user does: select all, then type `text` key by key (an empty
 // text is a Delete of the selection).
 void typeNum(const QString &formName, const QString &text);
