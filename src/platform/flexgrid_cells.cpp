@@ -59,6 +59,7 @@ Qt::Alignment Cells::alignment(int i) const {
 }
 
 void Cells::setAscii(int i, std::string_view text) {
+    Q_ASSERT(text.size() <= cells_[std::size_t(i)].ascii.size());
     Cell &cell = cells_[std::size_t(i)];
     if (cell.len == Cell::kWide) wide_[std::size_t(i)] = Wide{};
     std::memcpy(cell.ascii.data(), text.data(), text.size());
