@@ -31,7 +31,7 @@ struct PlaceCase {
 };
 
 TEST(TextFit, PlacesEachTextInTheFirstDrawingThatFitsOrAsTheMark) {
-    // Room from x = 10, "#" 6 wide; every narrower extent starts 1 after its drawing.
+    // Room from x = 10, "#" 6 wide.
     const PlaceCase cases[] = {
         {{30, 27, 26, 24}, 30, Qt::AlignLeft, Fit::Normal, 0, 10, 0},
         {{30, 27, 26, 24}, 30, Qt::AlignRight, Fit::Normal, 0, 10, 0},
@@ -58,7 +58,7 @@ TEST(TextFit, PlacesEachTextInTheFirstDrawingThatFitsOrAsTheMark) {
         const textfit::Placement p = textfit::place(
             [&](int step) {
                 ++asked;
-                return textfit::Extent{c.widths[std::size_t(step)], step == 0 ? 0.0 : 1.0};
+                return c.widths[std::size_t(step)];
             },
             10, c.room, c.align, 6);
         EXPECT_EQ(p.fit, c.fit);
@@ -67,7 +67,6 @@ TEST(TextFit, PlacesEachTextInTheFirstDrawingThatFitsOrAsTheMark) {
         EXPECT_EQ(p.marks, c.marks);
         if (p.fit == Fit::Narrower) {
             EXPECT_EQ(asked, p.step + 1) << "drawings narrower than needed are not measured";
-            EXPECT_NEAR(p.pen, p.x - 1, 1e-9);
         }
         if (p.fit != Fit::Mark || p.marks > 1) {
             EXPECT_LE(p.x + p.width, 10 + c.room + 1e-9);

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/glyphfaces.h"
+
 namespace {
 
 constexpr int kGap = 3;    // pixels kept free between a grown label and its neighbour
@@ -41,6 +43,12 @@ FitLabel::FitLabel(QWidget *parent) : QWidget(parent) {
         return true;
     }();
     Q_UNUSED(installed);
+    updateFaces();
+}
+
+void FitLabel::updateFaces() {
+    faces_ = &GlyphFaces::of(font(), devicePixelRatioF());
+    ascii_ = faces_->draws(text_) ? text_.toLatin1() : QByteArray();
 }
 
 void FitLabel::setAlignment(Qt::Alignment alignment) {
@@ -59,6 +67,7 @@ void FitLabel::setDesignedGeometry(const QRect &rect) {
 void FitLabel::setValue(const QString &text) {
     const bool changed = text != text_;
     text_ = text;
+    ascii_ = faces_->draws(text_) ? text_.toLatin1() : QByteArray();
     fit();
     if (changed && QAccessible::isActive()) {
         QAccessibleEvent event(this, QAccessible::NameChanged);
@@ -107,45 +116,45 @@ QRect FitLabel::room() const {
     return room;
 }
 
-void FitLabel::fit() {
+textfit::Placement FitLabel::placeIn(const GlyphFaces &faces, int width) const {
     // Texts longer than any place can hold are not measured: laying them out costs, and they
     // would show as the mark all the same.
     const bool measurable = text_.size() <= textfit::kMeasureLimit;
-    auto advance = [&](int step) {
-        if (!measurable) return std::numeric_limits<qreal>::infinity();
-        const QFont face = step == 0 ? font() : textfit::narrowerFont(font(), step);
-        return QFontMetricsF(face).horizontalAdvance(text_);
-    };
+    const std::string_view ascii(ascii_.constData(), std::size_t(ascii_.size()));
+    return textfit::place(
+        [&](int step) {
+            if (!measurable) return std::numeric_limits<double>::infinity();
+            // A label needs a little beyond its text's advance to draw it whole; drawn narrower
+            // or as the mark, the text is painted here and needs none.
+            if (step == 0)
+                return std::ceil(QFontMetricsF(font()).horizontalAdvance(text_)) + kSlack;
+            // Its edges fall between device pixels at fractional ratios: a pixel more keeps it
+            // whole inside the label.
+            if (!ascii_.isEmpty())
+                return faces.width(ascii, step) +
+                       (faces.dpr() == std::round(faces.dpr()) ? 0 : 1 / faces.dpr());
+            return QFontMetricsF(faces.font(step)).horizontalAdvance(text_);
+        },
+        0, width, alignment_, faces.markAdvance());
+}
+
+void FitLabel::fit() {
+    const bool measurable = text_.size() <= textfit::kMeasureLimit;
     const QRect room = this->room();
     QRect geometry = designed_.intersected(room);
-    const qreal normal = advance(0);
-    const qreal needed = std::ceil(normal) + kSlack;
+    const qreal needed = measurable
+                             ? std::ceil(QFontMetricsF(font()).horizontalAdvance(text_)) + kSlack
+                             : std::numeric_limits<qreal>::infinity();
     if (needed > geometry.width()) {
         const int extra = int(std::min<qreal>(needed, room.width())) - geometry.width();
         geometry = textfit::widened(geometry, extra, alignment_).intersected(room);
     }
-    // Drawn narrower or as the mark, the text is painted here and needs no slack.
-    placement_ = textfit::place(
-        [&](int step) {
-            return textfit::Extent{step == 0 ? needed : advance(step), 0};
-        },
-        0, geometry.width(), alignment_,
-        QFontMetricsF(font()).horizontalAdvance(QLatin1Char(textfit::kMark)));
+    placement_ = placeIn(*faces_, geometry.width());
     setToolTip(placement_.fit == textfit::Fit::Normal ? QString() : text_);
     if (geometry != this->geometry()) setGeometry(geometry);
     update();
-
     // A tooltip that shows never holds a number the label no longer holds.
-    if (toolTipShown_.isEmpty()) return;
-    if (!QToolTip::isVisible() || QToolTip::text() != toolTipShown_) {
-        toolTipShown_.clear();
-    } else if (toolTip().isEmpty()) {
-        toolTipShown_.clear();
-        QToolTip::hideText();
-    } else if (const QString shown = textfit::toolTipText(toolTip()); shown != toolTipShown_) {
-        toolTipShown_ = shown;
-        QToolTip::showText(toolTipAt_, shown, this);
-    }
+    toolTip_.follow(toolTip());
 }
 
 bool FitLabel::event(QEvent *event) {
@@ -155,19 +164,23 @@ bool FitLabel::event(QEvent *event) {
             event->ignore();
             return true;
         }
-        // The whole text, in lines a screen can hold.
-        const auto *help = static_cast<QHelpEvent *>(event);
-        toolTipAt_ = help->globalPos();
-        toolTipShown_ = textfit::toolTipText(toolTip());
-        QToolTip::showText(toolTipAt_, toolTipShown_, this);
+        toolTip_.show(static_cast<QHelpEvent *>(event)->globalPos(), toolTip(), this);
         return true;
+    }
+    // Sent to every widget of a window that moved to another screen.
+    if (event->type() == QEvent::ScreenChangeInternal) {
+        updateFaces();
+        if (designed_.isValid()) fit();
     }
     return QWidget::event(event);
 }
 
 void FitLabel::changeEvent(QEvent *event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::FontChange && designed_.isValid()) fit();
+    if (event->type() == QEvent::FontChange) {
+        updateFaces();
+        if (designed_.isValid()) fit();
+    }
 }
 
 void FitLabel::paintEvent(QPaintEvent *) {
@@ -177,18 +190,30 @@ void FitLabel::paintEvent(QPaintEvent *) {
                               text_, foregroundRole());
         return;
     }
-    const bool mark = placement_.fit == textfit::Fit::Mark;
-    const QFont face = mark ? font() : textfit::narrowerFont(font(), placement_.step);
-    painter.setFont(face);
-    painter.setPen(palette().color(foregroundRole()));
-    const QFontMetricsF metrics(face);
+    // A grab or a print may paint at another ratio than the screen's.
+    const qreal dpr = painter.device()->devicePixelRatioF();
+    const GlyphFaces &faces = dpr == faces_->dpr() ? *faces_ : GlyphFaces::of(font(), dpr);
+    const textfit::Placement placement = &faces == faces_ ? placement_ : placeIn(faces, width());
     const QRect contents = contentsRect();
-    qreal top = contents.top();
-    if (alignment_ & Qt::AlignVCenter)
-        top += (contents.height() - metrics.height()) / 2;
-    else if (alignment_ & Qt::AlignBottom)
-        top = contents.bottom() + 1 - metrics.height();
-    const qreal baseline = std::round(top + metrics.ascent());
-    painter.drawText(QPointF(std::round(placement_.pen), baseline),
-                     mark ? QString(placement_.marks, QLatin1Char(textfit::kMark)) : text_);
+    // The line a normal text would stand on.
+    auto baselineFor = [&](const QFontMetricsF &metrics) {
+        qreal top = contents.top();
+        if (alignment_ & Qt::AlignVCenter)
+            top += (contents.height() - metrics.height()) / 2;
+        else if (alignment_ & Qt::AlignBottom)
+            top = contents.bottom() + 1 - metrics.height();
+        return std::round(top + metrics.ascent());
+    };
+    const QColor colour = palette().color(foregroundRole());
+    if (placement.fit == textfit::Fit::Mark || !ascii_.isEmpty()) {
+        GlyphFaces::Pen pen(painter, faces);
+        pen.draw(std::string_view(ascii_.constData(), std::size_t(ascii_.size())), placement,
+                 baselineFor(QFontMetricsF(font())), colour.rgba());
+        return;
+    }
+    // Not drawn by the stamps: laid out in the narrower face.
+    const QFont &face = faces.font(placement.step);
+    painter.setFont(face);
+    painter.setPen(colour);
+    painter.drawText(QPointF(std::round(placement.x), baselineFor(QFontMetricsF(face))), text_);
 }

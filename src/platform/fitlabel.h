@@ -3,10 +3,14 @@
 // narrower, or as the overflow mark, with the whole text in its tooltip.
 #pragma once
 
+#include <QByteArray>
 #include <QWidget>
 #include <optional>
 
+#include "platform/livetooltip.h"
 #include "platform/textfit.h"
+
+class GlyphFaces;
 
 class FitLabel : public QWidget {
     Q_OBJECT
@@ -44,13 +48,18 @@ protected:
 
 private:
     void fit();
+    // Draws in the label's face at the ratio of the screen it is on.
+    void updateFaces();
+    // How the text is drawn in `faces` within `width` pixels.
+    textfit::Placement placeIn(const GlyphFaces &faces, int width) const;
 
     QString text_;
+    QByteArray ascii_;  // the text, where the glyph stamps draw it; else empty
+    const GlyphFaces *faces_ = nullptr;
     Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignTop;
     QRect designed_;
     mutable std::optional<QRect> room_;
     textfit::Placement placement_;
-    // The tooltip last shown, and where: it follows the text while it shows.
-    QString toolTipShown_;
-    QPoint toolTipAt_;
+    // It follows the text while it shows.
+    LiveToolTip toolTip_;
 };

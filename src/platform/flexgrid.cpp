@@ -34,8 +34,8 @@ FlexGrid::FlexGrid(int rows, int cols, QWidget *parent)
       rows_(rows),
       cols_(cols),
       cells_(rows, cols),
-      model_(new flexgrid::CellModel(cells_, this)),
-      drawing_(cellFont()),
+      model_(std::make_unique<flexgrid::CellModel>(cells_, this)),
+      drawing_(cellFont(), 1),
       colTwips_(std::size_t(cols), kDefaultColTwips),
       rowTwips_(std::size_t(rows), 0) {
     Q_ASSERT(rows > 0 && cols > 0);
@@ -49,6 +49,7 @@ FlexGrid::FlexGrid(int rows, int cols, QWidget *parent)
         verticalScrollBar()->setStyle(classic);
     }
     setFont(cellFont());
+    updateFace();
     // paintEvent covers every pixel; Qt need not clear the viewport first.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAutoFillBackground(false);
@@ -79,7 +80,7 @@ void FlexGrid::setRowHeight(int row, int twipsHeight) {
 }
 
 int FlexGrid::defaultRowPixels() const {
-    // The height the forms were drawn for, with whatever face stands in for the cell font.
+    // The height the forms were designed for, whatever face stands in for the cell font.
     return twips::toPixels(kDefaultRowTwips);
 }
 
@@ -151,7 +152,7 @@ int FlexGrid::scrollY() const {
 }
 
 QAbstractItemModel *FlexGrid::model() const {
-    return model_;
+    return model_.get();
 }
 
 QRect FlexGrid::cellRect(int row, int col) const {
@@ -265,16 +266,23 @@ bool FlexGrid::event(QEvent *event) {
         flush();
         return true;
     }
+    // Sent to every widget of a window that moved to another screen.
+    if (event->type() == QEvent::ScreenChangeInternal) updateFace();
     return QAbstractScrollArea::event(event);
 }
 
 void FlexGrid::changeEvent(QEvent *event) {
     if (event->type() == QEvent::FontChange) {
-        drawing_.setFont(font());
+        updateFace();
         cellsDirty_ = true;
-        scheduleFlush();
     }
     QAbstractScrollArea::changeEvent(event);
+}
+
+void FlexGrid::updateFace() {
+    // Numbers that fitted at one ratio may not at another, and their tooltips with them.
+    drawing_.setFace(font(), viewport()->devicePixelRatioF());
+    scheduleFlush();
 }
 
 void FlexGrid::resizeEvent(QResizeEvent *event) {
@@ -287,8 +295,7 @@ void FlexGrid::scrollContentsBy(int, int) {
     updateScrollBars();
     viewport()->update();
     // A tooltip would now stand over another cell.
-    if (toolTipCell_.x() >= 0 && QToolTip::isVisible() && QToolTip::text() == toolTipShown_)
-        QToolTip::hideText();
+    if (toolTipCell_.x() >= 0) toolTip_.hide();
     toolTipCell_ = QPoint(-1, -1);
 }
 
@@ -375,7 +382,6 @@ void FlexGrid::focusOutEvent(QFocusEvent *event) {
     viewport()->update(cellRect(row_, col_));
 }
 
-// One drawing of the printable ASCII characters, so number texts draw without text layout.
 textfit::Placement FlexGrid::cellPlacement(int row, int col) const {
     return drawing_.placement(cells_, cellIndex(row, col),
                               flexgrid::Drawing::textBox(cellRect(row, col)));
@@ -397,9 +403,7 @@ bool FlexGrid::viewportEvent(QEvent *event) {
             QToolTip::hideText();
         } else {
             toolTipCell_ = cell;
-            toolTipAt_ = help->globalPos();
-            toolTipShown_ = textfit::toolTipText(text);
-            QToolTip::showText(toolTipAt_, toolTipShown_, viewport(), cellRect(cell.y(), cell.x()));
+            toolTip_.show(help->globalPos(), text, viewport(), cellRect(cell.y(), cell.x()));
         }
         return true;
     }
@@ -408,21 +412,13 @@ bool FlexGrid::viewportEvent(QEvent *event) {
 
 void FlexGrid::refreshToolTip() {
     if (toolTipCell_.x() < 0) return;
-    if (!QToolTip::isVisible() || QToolTip::text() != toolTipShown_) {
+    if (!toolTip_.isShowing()) {
         toolTipCell_ = QPoint(-1, -1);  // it went, or it is someone else's now
         return;
     }
     const QString text = cellToolTip(toolTipCell_.y(), toolTipCell_.x());
-    if (text.isEmpty()) {
-        toolTipCell_ = QPoint(-1, -1);
-        QToolTip::hideText();
-        return;
-    }
-    const QString shown = textfit::toolTipText(text);
-    if (shown == toolTipShown_) return;
-    toolTipShown_ = shown;
-    QToolTip::showText(toolTipAt_, toolTipShown_, viewport(),
-                       cellRect(toolTipCell_.y(), toolTipCell_.x()));
+    toolTip_.follow(text);
+    if (text.isEmpty()) toolTipCell_ = QPoint(-1, -1);
 }
 
 void FlexGrid::paintEvent(QPaintEvent *event) {

@@ -7,10 +7,12 @@
 
 #include <QAbstractScrollArea>
 #include <QColor>
+#include <memory>
 #include <vector>
 
 #include "platform/flexgrid_cells.h"
 #include "platform/flexgrid_paint.h"
+#include "platform/livetooltip.h"
 #include "platform/numbertext.h"
 #include "platform/textfit.h"
 
@@ -90,6 +92,8 @@ private:
     int cellIndex(int row, int col) const { return cells_.index(row, col); }
     // Hides or renews a cell's tooltip that no longer shows what its cell holds.
     void refreshToolTip();
+    // Draws in the grid's face at the ratio of the screen it is on.
+    void updateFace();
     int defaultRowPixels() const;
     void scheduleFlush();
     // Cell edges in pixels, recomputed after sizes change.
@@ -110,7 +114,8 @@ private:
     int row_ = 0;
     int col_ = 0;
     flexgrid::Cells cells_;
-    flexgrid::CellModel *model_;
+    // Reads cells_, so it goes before them.
+    std::unique_ptr<flexgrid::CellModel> model_;
     flexgrid::Drawing drawing_;
     std::vector<int> colTwips_;
     std::vector<int> rowTwips_;
@@ -118,8 +123,7 @@ private:
     mutable std::vector<int> rowY_;
     mutable bool cellsDirty_ = true;
     bool flushPending_ = false;
-    // The cell whose tooltip was shown last, where, and what it showed.
+    // The cell whose tooltip shows, and the tooltip.
     QPoint toolTipCell_{-1, -1};
-    QPoint toolTipAt_;
-    QString toolTipShown_;
+    LiveToolTip toolTip_;
 };

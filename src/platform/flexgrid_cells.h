@@ -26,8 +26,8 @@ enum Alignment {
     General
 };
 
-// One cell. Every formatted number fits in `ascii`; other texts live in a side table, so a put of
-// a number neither allocates nor frees.
+// One cell. Every formatted number fits in `ascii`; other texts live beside the cells, in a
+// vector of their own, so a put of a number neither allocates nor frees.
 struct Cell {
     static constexpr std::uint8_t kWide = 0xff;
     std::array<char, 22> ascii{};
@@ -70,7 +70,8 @@ private:
     int rows_;
     int cols_;
     std::vector<Cell> cells_;
-    // Texts that are not short ASCII, shared with whoever put them.
+    // Each cell's text where it is not short ASCII, shared with whoever put it; one slot per
+    // cell, so that a put finds its slot without a search.
     struct Wide {
         QString text;
         mutable std::int8_t numeric = -1;  // not yet known

@@ -1,14 +1,9 @@
 #include "platform/flexgrid_paint.h"
 
-#include <QGlyphRun>
 #include <QPainter>
-#include <QRawFont>
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <map>
-#include <memory>
-#include <tuple>
 
 namespace flexgrid {
 
@@ -19,145 +14,19 @@ constexpr int kBand = 64;    // the tallest fill painted at once
 const QColor kGridLine(192, 192, 192);
 const QColor kBeyondCells(128, 128, 128);
 
+std::string_view ascii(const Cell &cell) {
+    return {cell.ascii.data(), cell.len};
+}
+
 }  // namespace
 
-struct Drawing::Face {
-    QFont qfont;
-    QRawFont font;
-    std::array<quint32, 95> index{};
-    std::array<qreal, 95> advance{};
-    // Blank columns before and after each glyph's ink, in pixels.
-    std::array<qreal, 95> lead{};
-    std::array<qreal, 95> trail{};
-    qreal ascent = 0;
-    qreal descent = 0;
-    // How far a digit's ink reaches above the baseline: narrower digits centre on normal ones.
-    int digitHeight = 0;
-};
+Drawing::Drawing(const QFont &font, qreal dpr) : font_(font), faces_(&GlyphFaces::of(font, dpr)) {}
 
-// A face's printable glyphs drawn once in one colour, then copied where a text needs them: far
-// cheaper than having the font engine look up and draw every glyph of every cell.
-struct Drawing::Stamps {
-    mutable quint64 used = 0;  // the paint that used them last
-    QImage image;
-    std::array<QRectF, 95> source{};  // each glyph's ink in `image`
-    std::array<QRectF, 95> target{};  // where it goes from a pen at (0, 0) on the baseline
-};
-
-struct Drawing::Glyphs {
-    std::array<Face, textfit::kSteps> faces;
-    // Characters every face has a glyph for.
-    std::array<bool, 95> drawable{};
-
-    struct StampsKey {
-        int step;
-        QRgb rgb;
-        qreal dpr;
-        bool operator<(const StampsKey &o) const {
-            return std::tie(step, rgb, dpr) < std::tie(o.step, o.rgb, o.dpr);
-        }
-    };
-    mutable std::map<StampsKey, Stamps> stamps;
-    mutable quint64 paints = 0;
-    const Stamps &stampsFor(int step, QRgb rgb, qreal dpr) const;
-};
-
-const Drawing::Stamps &Drawing::Glyphs::stampsFor(int step, QRgb rgb, qreal dpr) const {
-    const StampsKey key{step, rgb, dpr};
-    if (const auto it = stamps.find(key); it != stamps.end()) {
-        it->second.used = paints;
-        return it->second;
-    }
-    // A grid may be given any colour; only a few are ever used at once. Those of the paint under
-    // way stay, however many it needs.
-    if (stamps.size() > 64)
-        std::erase_if(stamps, [this](const auto &entry) { return entry.second.used != paints; });
-    const Face &face = faces[std::size_t(step)];
-    const qreal widest = *std::max_element(face.advance.begin(), face.advance.end());
-    const int cellWidth = int(std::ceil(widest)) + 8;
-    const int cellHeight = int(std::ceil(face.ascent + face.descent)) + 4;
-    const int baseline = int(std::round(face.ascent)) + 2;
-    constexpr int kPen = 4;
-    Stamps &made = stamps[key];
-    made.used = paints;
-    made.image = QImage(QSize(cellWidth * int(face.index.size()), cellHeight) * dpr,
-                        QImage::Format_ARGB32_Premultiplied);
-    made.image.fill(Qt::transparent);
-    {
-        QPainter painter(&made.image);
-        painter.scale(dpr, dpr);
-        QGlyphRun run;
-        run.setRawFont(face.font);
-        QList<quint32> indexes;
-        QList<QPointF> positions;
-        for (std::size_t g = 0; g < face.index.size(); ++g) {
-            indexes.append(face.index[g]);
-            positions.append(QPointF(int(g) * cellWidth + kPen, baseline));
-        }
-        run.setGlyphIndexes(indexes);
-        run.setPositions(positions);
-        painter.setPen(QColor(rgb));
-        painter.drawGlyphRun(QPointF(0, 0), run);
-    }
-    for (std::size_t g = 0; g < face.index.size(); ++g) {
-        const int x0 = int(std::lround(int(g) * cellWidth * dpr));
-        const int x1 = int(std::lround((int(g) + 1) * cellWidth * dpr));
-        QRect ink;
-        for (int y = 0; y < made.image.height(); ++y) {
-            const auto *line = reinterpret_cast<const QRgb *>(made.image.constScanLine(y));
-            for (int x = x0; x < x1; ++x)
-                if (qAlpha(line[x])) ink |= QRect(x, y, 1, 1);
-        }
-        made.source[g] = ink;
-        made.target[g] = QRectF(ink.x() / dpr - (int(g) * cellWidth + kPen),
-                                ink.y() / dpr - baseline, ink.width() / dpr, ink.height() / dpr);
-    }
-    return made;
-}
-
-const Drawing::Glyphs &Drawing::glyphsFor(const QFont &font) {
-    // Every grid of the program draws in the same face; it is prepared once.
-    // Kept to the end of the process: fonts must not be released after the application is gone.
-    static auto &cache = *new std::map<QString, std::unique_ptr<Glyphs>>;
-    std::unique_ptr<Glyphs> &glyphs = cache[font.key()];
-    if (glyphs) return *glyphs;
-    glyphs = std::make_unique<Glyphs>();
-    QString printable;
-    for (char c = ' '; c <= '~'; ++c) printable.append(QLatin1Char(c));
-    glyphs->drawable.fill(true);
-    for (int step = 0; step < textfit::kSteps; ++step) {
-        Face &face = glyphs->faces[std::size_t(step)];
-        face.qfont = step == 0 ? font : textfit::narrowerFont(font, step);
-        face.font = QRawFont::fromFont(face.qfont);
-        const QList<quint32> indexes = face.font.glyphIndexesForString(printable);
-        const QList<QPointF> advances = face.font.advancesForGlyphIndexes(indexes);
-        for (std::size_t i = 0; i < face.index.size(); ++i) {
-            const bool has = qsizetype(i) < indexes.size() && indexes[qsizetype(i)] != 0;
-            glyphs->drawable[i] = glyphs->drawable[i] && has;
-            if (!has) continue;
-            face.index[i] = indexes[qsizetype(i)];
-            face.advance[i] = advances[qsizetype(i)].x();
-        }
-        face.ascent = face.font.ascent();
-        face.descent = face.font.descent();
-        // Where each glyph's ink lies, read off its drawing: hinting moves it by whole pixels.
-        const Stamps &ink = glyphs->stampsFor(step, qRgb(0, 0, 0), 1);
-        for (std::size_t g = 0; g < face.index.size(); ++g) {
-            const QRectF &at = ink.target[g];
-            if (at.isEmpty()) continue;  // a space has no ink: its whole advance counts
-            face.lead[g] = at.left();
-            face.trail[g] = face.advance[g] - at.right();
-        }
-        face.digitHeight = int(-ink.target[std::size_t('0' - ' ')].top());
-    }
-    return *glyphs;
-}
-
-Drawing::Drawing(const QFont &font) : glyphs_(&glyphsFor(font)) {}
-
-void Drawing::setFont(const QFont &font) {
-    glyphs_ = &glyphsFor(font);
-    for (auto &cache : staticTexts_) cache.clear();
+void Drawing::setFace(const QFont &font, qreal dpr) {
+    if (font.key() != font_.key())
+        for (auto &cache : staticTexts_) cache.clear();
+    font_ = font;
+    faces_ = &GlyphFaces::of(font, dpr);
 }
 
 const QStaticText &Drawing::staticText(const QString &text, int step) const {
@@ -169,7 +38,7 @@ const QStaticText &Drawing::staticText(const QString &text, int step) const {
         laidOut.setText(text);
         laidOut.setTextFormat(Qt::PlainText);
         laidOut.setPerformanceHint(QStaticText::AggressiveCaching);
-        laidOut.prepare(QTransform(), glyphs_->faces[std::size_t(step)].qfont);
+        laidOut.prepare(QTransform(), faces_->font(step));
     }
     return laidOut;
 }
@@ -178,52 +47,33 @@ QRect Drawing::textBox(const QRect &cell) {
     return QRect(cell.x() + kPadding, cell.y(), cell.width() - 2 * kPadding - 1, cell.height() - 1);
 }
 
-bool Drawing::isGlyphRun(const Cells &cells, int i) const {
-    const Cell &cell = cells[i];
-    if (cell.len == Cell::kWide) return false;
-    for (int k = 0; k < cell.len; ++k) {
-        const int g = cell.ascii[std::size_t(k)] - ' ';
-        if (g < 0 || g >= int(glyphs_->drawable.size()) || !glyphs_->drawable[std::size_t(g)])
-            return false;
-    }
-    return true;
+bool Drawing::isStamped(const GlyphFaces &faces, const Cell &cell) {
+    return cell.len != Cell::kWide && faces.draws(ascii(cell));
 }
 
-textfit::Extent Drawing::textExtent(const Cells &cells, int i, int step, bool glyphRun) const {
-    if (glyphRun) {
-        const Cell &cell = cells[i];
-        const Face &face = glyphs_->faces[std::size_t(step)];
-        qreal width = 0;
-        for (int k = 0; k < cell.len; ++k)
-            width += face.advance[std::size_t(cell.ascii[std::size_t(k)] - ' ')];
-        // A normal text keeps the place the grid always gave it; a narrower one, where room is
-        // scarce, is placed by its ink.
-        if (step == 0 || cell.len == 0) return {width, 0};
-        const auto first = std::size_t(cell.ascii[0] - ' ');
-        const auto last = std::size_t(cell.ascii[std::size_t(cell.len - 1)] - ' ');
-        return {width - face.lead[first] - face.trail[last], face.lead[first]};
-    }
+double Drawing::textWidth(const GlyphFaces &faces, const Cells &cells, int i, int step,
+                          bool stamped) const {
+    if (stamped) return faces.width(ascii(cells[i]), step);
     const QString text = cells.text(i);
     // Far wider than any cell: laying it out would cost without showing anything more.
-    if (text.size() > textfit::kMeasureLimit) return {std::numeric_limits<qreal>::infinity(), 0};
-    return {staticText(text, step).size().width(), 0};
+    if (text.size() > textfit::kMeasureLimit) return std::numeric_limits<double>::infinity();
+    return staticText(text, step).size().width();
 }
 
-textfit::Placement Drawing::placement(const Cells &cells, int i, const QRect &box,
-                                      Qt::Alignment alignment, bool glyphRun) const {
-    const Face &normal = glyphs_->faces[0];
-    return textfit::place([&](int step) { return textExtent(cells, i, step, glyphRun); },
-                          box.left(), box.width(), alignment,
-                          normal.advance[std::size_t(textfit::kMark - ' ')]);
+textfit::Placement Drawing::placement(const GlyphFaces &faces, const Cells &cells, int i,
+                                      const QRect &box, Qt::Alignment alignment,
+                                      bool stamped) const {
+    return textfit::place([&](int step) { return textWidth(faces, cells, i, step, stamped); },
+                          box.left(), box.width(), alignment, faces.markAdvance());
 }
 
 textfit::Placement Drawing::placement(const Cells &cells, int i, const QRect &box) const {
-    return placement(cells, i, box, cells.alignment(i), isGlyphRun(cells, i));
+    return placement(*faces_, cells, i, box, cells.alignment(i), isStamped(*faces_, cells[i]));
 }
 
 void Drawing::paint(QPainter &painter, const Cells &cells, const View &view) const {
-    const Glyphs &glyphs = *glyphs_;
-    ++glyphs.paints;
+    // A grab or a print may paint at another ratio than the screen's.
+    const GlyphFaces &faces = view.dpr == faces_->dpr() ? *faces_ : GlyphFaces::of(font_, view.dpr);
     const std::vector<int> &colX = view.colX;
     const std::vector<int> &rowY = view.rowY;
     const QRect dirty = view.dirty;
@@ -272,78 +122,65 @@ void Drawing::paint(QPainter &painter, const Cells &cells, const View &view) con
         }
     }
 
-    // Texts. ASCII texts are copied glyph by glyph from their stamps; the rest are laid out once.
-    const Face &normal = glyphs.faces[0];
-    const qreal markAdvance = normal.advance[std::size_t(textfit::kMark - ' ')];
-    const qreal dpr = view.dpr;
-    // Copies the glyphs of `text` in one drawing and colour, the pen starting at (x, baseline).
-    auto stamp = [&](const Stamps &stamps, std::string_view text, const Face &face, qreal x,
-                     qreal baseline) {
-        for (const char ch : text) {
-            const auto g = std::size_t(ch - ' ');
-            const QRectF &source = stamps.source[g];
-            if (!source.isEmpty())
-                painter.drawImage(stamps.target[g].translated(x, baseline), stamps.image, source);
-            x += face.advance[g];
-        }
+    // Where a text of this height starts in its box.
+    auto topFor = [](const QRect &box, Qt::Alignment align, qreal height) {
+        qreal top = box.top() + (box.height() - height) / 2;
+        if (align & Qt::AlignTop)
+            top = box.top();
+        else if (align & Qt::AlignBottom)
+            top = box.bottom() + 1 - height;
+        return std::round(top);
     };
-    for (int r = r0; r <= r1; ++r) {
-        const int y = rowY[std::size_t(r)] - dy;
-        const int h = rowY[std::size_t(r + 1)] - rowY[std::size_t(r)];
-        for (int c = c0; c <= c1; ++c) {
-            const int i = cells.index(r, c);
-            const Cell &cell = cells[i];
-            if (cell.len == 0) continue;
-            const int x = colX[std::size_t(c)] - dx;
-            const int w = colX[std::size_t(c + 1)] - colX[std::size_t(c)];
-            const QRect box = textBox(QRect(x, y, w, h));
-            const QRgb rgb = qAlpha(cell.fore) ? cell.fore : defaultText;
-            const Qt::Alignment align = cells.alignment(i);
-            const bool glyphRun = isGlyphRun(cells, i);
-            const textfit::Placement place = placement(cells, i, box, align, glyphRun);
-            // Where a text of this height starts in the cell.
-            auto topFor = [&box, align](qreal height) {
-                qreal top = box.top() + (box.height() - height) / 2;
-                if (align & Qt::AlignTop)
-                    top = box.top();
-                else if (align & Qt::AlignBottom)
-                    top = box.bottom() + 1 - height;
-                return std::round(top);
-            };
-            const Face &face = glyphs.faces[std::size_t(place.step)];
-            const qreal pen = std::round(place.pen);
-            if (!glyphRun && place.fit != textfit::Fit::Mark) {
-                const QStaticText &laidOut = staticText(cells.text(i), place.step);
-                const qreal top = topFor(laidOut.size().height());
-                const bool clip = laidOut.size().height() > box.height();
-                painter.save();
-                if (clip) painter.setClipRect(box);
-                painter.setFont(face.qfont);
-                painter.setPen(QColor(rgb));
-                painter.drawStaticText(QPointF(pen, top), laidOut);
-                painter.restore();
-                continue;
+    // Texts. ASCII texts are copied glyph by glyph from the stamps, in whole device pixels; the
+    // rest are laid out once, and drawn after them.
+    std::vector<int> laidOut;
+    {
+        GlyphFaces::Pen pen(painter, faces);
+        const qreal height = faces.ascent() + faces.descent();
+        for (int r = r0; r <= r1; ++r) {
+            const int y = rowY[std::size_t(r)] - dy;
+            const int h = rowY[std::size_t(r + 1)] - rowY[std::size_t(r)];
+            for (int c = c0; c <= c1; ++c) {
+                const int i = cells.index(r, c);
+                const Cell &cell = cells[i];
+                if (cell.len == 0) continue;
+                const QRect box =
+                    textBox(QRect(colX[std::size_t(c)] - dx, y,
+                                  colX[std::size_t(c + 1)] - colX[std::size_t(c)], h));
+                const Qt::Alignment align = cells.alignment(i);
+                const bool stamped = isStamped(faces, cell);
+                const textfit::Placement place = placement(faces, cells, i, box, align, stamped);
+                if (!stamped && place.fit != textfit::Fit::Mark) {
+                    laidOut.push_back(i);
+                    continue;
+                }
+                // Only a place narrower than one "#" or lower than the face needs a clip; it is
+                // rare.
+                const bool clip = place.width > box.width() || height > h;
+                if (clip) pen.clipTo(box);
+                pen.draw(ascii(cell), place,
+                         topFor(box, align, height) + std::round(faces.ascent()),
+                         qAlpha(cell.fore) ? cell.fore : defaultText);
+                if (clip) pen.clearClip();
             }
-            // Only a place narrower than one "#" or lower than the face needs a clip; it is rare.
-            const bool clip = place.width > box.width() || normal.ascent + normal.descent > h;
-            if (clip) {
-                painter.save();
-                painter.setClipRect(box);
-            }
-            const qreal normalBaseline =
-                std::round(topFor(normal.ascent + normal.descent) + normal.ascent);
-            if (place.fit == textfit::Fit::Mark) {
-                const Stamps &stamps = glyphs.stampsFor(0, rgb, dpr);
-                for (int k = 0; k < place.marks; ++k)
-                    stamp(stamps, std::string_view(&textfit::kMark, 1), normal,
-                          pen + k * markAdvance, normalBaseline);
-            } else {
-                stamp(glyphs.stampsFor(place.step, rgb, dpr),
-                      std::string_view(cell.ascii.data(), cell.len), face, pen,
-                      normalBaseline - (normal.digitHeight - face.digitHeight) / 2);
-            }
-            if (clip) painter.restore();
         }
+    }
+    for (const int i : laidOut) {
+        const int r = i / cols;
+        const int c = i % cols;
+        const QRect box = textBox(QRect(colX[std::size_t(c)] - dx, rowY[std::size_t(r)] - dy,
+                                        colX[std::size_t(c + 1)] - colX[std::size_t(c)],
+                                        rowY[std::size_t(r + 1)] - rowY[std::size_t(r)]));
+        const Qt::Alignment align = cells.alignment(i);
+        const textfit::Placement place = placement(faces, cells, i, box, align, false);
+        const QStaticText &text = staticText(cells.text(i), place.step);
+        painter.save();
+        if (text.size().height() > box.height()) painter.setClipRect(box);
+        painter.setFont(faces.font(place.step));
+        painter.setPen(QColor(qAlpha(cells[i].fore) ? cells[i].fore : defaultText));
+        painter.drawStaticText(
+            QPointF(std::round(place.x), topFor(box, align, text.size().height())), text);
+        painter.restore();
     }
 
     // The current cell: a focus rectangle, not a selection fill.

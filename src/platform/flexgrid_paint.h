@@ -1,5 +1,6 @@
-// How a FlexGrid draws its cells: backgrounds and lines, then each text placed by textfit, drawn
-// from glyph stamps prepared once per face, drawing and colour. Numbers draw without text layout.
+// How a FlexGrid draws its cells: backgrounds and lines, then each text placed by textfit. ASCII
+// texts, the numbers among them, are copied from the glyph stamps of GlyphFaces without text
+// layout; other texts are laid out once for each drawing.
 #pragma once
 
 #include <QColor>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/flexgrid_cells.h"
+#include "platform/glyphfaces.h"
 #include "platform/textfit.h"
 
 class QPainter;
@@ -19,8 +21,9 @@ namespace flexgrid {
 
 class Drawing {
 public:
-    explicit Drawing(const QFont &font);
-    void setFont(const QFont &font);
+    Drawing(const QFont &font, qreal dpr);
+    // The face and the device pixel ratio the cells are drawn in.
+    void setFace(const QFont &font, qreal dpr);
 
     // Where a cell's text may stand within the cell's rectangle.
     static QRect textBox(const QRect &cell);
@@ -35,26 +38,23 @@ public:
         QRect dirty;
         QColor base, text;  // the default background and text colours
         int row, col;       // the current cell, drawn with a focus rectangle
-        qreal dpr;
+        qreal dpr;          // of the device painted on
     };
     void paint(QPainter &painter, const Cells &cells, const View &view) const;
 
 private:
-    struct Face;
-    struct Stamps;
-    struct Glyphs;
-    static const Glyphs &glyphsFor(const QFont &font);
-
     const QStaticText &staticText(const QString &text, int step) const;
-    // Whether a cell's text draws from the stamps, without text layout.
-    bool isGlyphRun(const Cells &cells, int i) const;
-    // How much room a cell's text takes in the drawing of `step`. Texts too long to fit any cell
-    // are not measured and read as infinitely wide.
-    textfit::Extent textExtent(const Cells &cells, int i, int step, bool glyphRun) const;
-    textfit::Placement placement(const Cells &cells, int i, const QRect &box,
-                                 Qt::Alignment alignment, bool glyphRun) const;
+    // Whether a cell's text is copied from the stamps, without text layout.
+    static bool isStamped(const GlyphFaces &faces, const Cell &cell);
+    // How wide a cell's text is drawn at `step`. Texts too long to fit any cell are not measured
+    // and read as infinitely wide.
+    double textWidth(const GlyphFaces &faces, const Cells &cells, int i, int step,
+                     bool stamped) const;
+    textfit::Placement placement(const GlyphFaces &faces, const Cells &cells, int i,
+                                 const QRect &box, Qt::Alignment alignment, bool stamped) const;
 
-    const Glyphs *glyphs_;
+    QFont font_;
+    const GlyphFaces *faces_;
     // Texts that are not drawn from the stamps, laid out once for each drawing.
     mutable std::array<QHash<QString, QStaticText>, textfit::kSteps> staticTexts_;
 };

@@ -8,15 +8,21 @@
 namespace textfit {
 
 QFont narrowerFont(const QFont &normal, int step) {
-    // DejaVu Sans Condensed is the narrowest face whose digits stay distinct when small: at 9 px
-    // its 0, 8 and 9 still differ where other faces run them together. Each step is a twelfth
-    // smaller, down to three quarters of the normal size; smaller still, 8 reads as 9.
-    QFont font(QStringLiteral("DejaVu Sans Condensed"));
-    font.setFamilies(QStringList() << QStringLiteral("DejaVu Sans Condensed") << normal.family());
-    // The size the normal face is drawn at on this screen.
-    const int normalPixels = QFontInfo(normal).pixelSize();
-    font.setPixelSize(std::max(1, int(std::lround(normalPixels * (12.0 - step) / 12))));
-    font.setWeight(QFont::Normal);
+    QFont font = normal;
+    if (step == 3) {
+        // DejaVu Sans Condensed is the narrowest face whose digits stay distinct when small: at
+        // three quarters of the cell face's size its 0, 8 and 9 still differ where other faces
+        // run them together. Smaller still, 8 reads as 9.
+        font = QFont(QStringLiteral("DejaVu Sans Condensed"));
+        font.setFamilies(QStringList()
+                         << QStringLiteral("DejaVu Sans Condensed") << normal.family());
+        // The size the normal face is drawn at.
+        font.setPixelSize(std::max(1, int(std::lround(QFontInfo(normal).pixelSize() * 0.75))));
+        font.setWeight(QFont::Normal);
+    } else if (step == 2) {
+        // Condensed further its stems would fall below a pixel and 0 would read as 8.
+        font.setStretch(75);
+    }
     font.setStyleStrategy(QFont::NoAntialias);
     font.setHintingPreference(QFont::PreferFullHinting);
     return font;
@@ -34,13 +40,13 @@ double alignedX(double left, double roomWidth, double width, Qt::Alignment align
 
 namespace detail {
 
-Placement placed(int step, Extent extent, double left, double roomWidth, Qt::Alignment alignment) {
+Placement placed(int step, double width, double left, double roomWidth, Qt::Alignment alignment) {
     Placement p;
     p.fit = step == 0 ? Fit::Normal : Fit::Narrower;
     p.step = step;
-    p.width = extent.width;
+    p.width = width;
     p.x = alignedX(left, roomWidth, p.width, alignment);
-    p.pen = p.x - extent.lead;
+    p.alignment = alignment;
     return p;
 }
 
@@ -51,7 +57,7 @@ Placement marked(double left, double roomWidth, Qt::Alignment alignment, double 
     p.width = p.marks * markWidth;
     // One "#" wider than its room starts at the room's edge like a left-aligned text.
     p.x = p.width > roomWidth ? left : alignedX(left, roomWidth, p.width, alignment);
-    p.pen = p.x;
+    p.alignment = alignment;
     return p;
 }
 

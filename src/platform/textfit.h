@@ -9,10 +9,11 @@
 
 namespace textfit {
 
-// Drawings from the normal one (step 0) down to the narrowest that still reads as clearly: each
-// narrower step is a smaller size of a condensed face, hinted and drawn crisp, so stems stay whole
-// pixels at the full strength of the text's colour. Scaling glyphs down instead greys them and
-// merges 0 with 8.
+// Drawings from the normal one (step 0) down to the narrowest that still reads as clearly. The
+// narrower ones place their glyphs by their ink, one blank pixel column apart, in faces hinted and
+// drawn crisp so stems stay whole pixels at the full strength of the text's colour: the normal
+// face itself, then the normal face condensed to three quarters at its full height, then a
+// smaller condensed face. Scaling glyphs down instead greys them and merges 0 with 8.
 inline constexpr int kSteps = 4;
 // Texts longer than this cannot fit any place of a form; they are not measured.
 inline constexpr int kMeasureLimit = 512;
@@ -21,13 +22,6 @@ inline constexpr char kMark = '#';
 
 // The face of a narrower step (1 .. kSteps - 1) for texts normally drawn in `normal`.
 QFont narrowerFont(const QFont &normal, int step);
-
-// How much room a text takes in one step's drawing: `width` from where its ink starts, `lead`
-// pixels after where its drawing starts.
-struct Extent {
-    double width = 0;
-    double lead = 0;
-};
 
 enum class Fit {
     Normal,    // drawn as it is
@@ -38,17 +32,19 @@ enum class Fit {
 struct Placement {
     Fit fit = Fit::Normal;
     int step = 0;      // the drawing used; 0 for the normal one and the mark
-    double x = 0;      // where the text, or the mark, shows
+    double x = 0;      // where the text, or the mark, shows: its ink, where drawn narrower
     double width = 0;  // how wide it shows
-    double pen = 0;    // where its drawing starts: x less the extent's lead
     int marks = 0;     // how many "#" make the mark
+    // The edge it keeps to: where its pixels fall between whole device pixels, the text stays
+    // inside that edge.
+    Qt::Alignment alignment = Qt::AlignLeft;
 };
 
 // Places the text in the room [left, left + roomWidth), keeping `alignment` (left, right or
-// centred): in the first step whose extent fits, or else as the mark. `extentOf(step)` is asked
+// centred): in the first step whose width fits, or else as the mark. `widthOf(step)` is asked
 // only for the steps tried. `markWidth` is the advance of one "#".
-template <class ExtentOf>
-Placement place(ExtentOf &&extentOf, double left, double roomWidth, Qt::Alignment alignment,
+template <class WidthOf>
+Placement place(WidthOf &&widthOf, double left, double roomWidth, Qt::Alignment alignment,
                 double markWidth);
 
 // `place` grown by `extra` pixels about `alignment`: rightwards, leftwards, or on both sides.
@@ -59,17 +55,16 @@ QRect widened(QRect place, int extra, Qt::Alignment alignment);
 QString toolTipText(const QString &text);
 
 namespace detail {
-Placement placed(int step, Extent extent, double left, double roomWidth, Qt::Alignment alignment);
+Placement placed(int step, double width, double left, double roomWidth, Qt::Alignment alignment);
 Placement marked(double left, double roomWidth, Qt::Alignment alignment, double markWidth);
 }  // namespace detail
 
-template <class ExtentOf>
-Placement place(ExtentOf &&extentOf, double left, double roomWidth, Qt::Alignment alignment,
+template <class WidthOf>
+Placement place(WidthOf &&widthOf, double left, double roomWidth, Qt::Alignment alignment,
                 double markWidth) {
     for (int step = 0; step < kSteps; ++step) {
-        const Extent extent = extentOf(step);
-        if (extent.width <= roomWidth)
-            return detail::placed(step, extent, left, roomWidth, alignment);
+        const double width = widthOf(step);
+        if (width <= roomWidth) return detail::placed(step, width, left, roomWidth, alignment);
     }
     return detail::marked(left, roomWidth, alignment, markWidth);
 }

@@ -1,0 +1,271 @@
+// Numbers at every device pixel ratio a desktop uses: every glyph drawn whole, in its place and
+// on the digits' line, in the grid and in a value label, also after the window moves to a screen
+// of another ratio and after a font change. The offscreen platform gives one screen per ratio
+// (screens.json), as desktops at 96, 120, 144, 168 and 192 DPI do.
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QScreen>
+#include <QWindow>
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/fitlabel.h"
+#include "platform/flexgrid.h"
+#include "platform/textfit.h"
+#include "support.h"
+
+namespace {
+
+using textfit::Fit;
+
+// Numbers with their point at every place, and with a minus.
+const QString kTexts[] = {".12345", "1.2345", "12.345", "123.45",
+                          "1234.5", "12345.", "-1.234", "-12.34"};
+constexpr int kCount = int(std::size(kTexts));
+
+// One glyph's ink: its rows, and how far its top stands from the baseline.
+struct Ink {
+    int left = 0;
+    int top = 0;
+    std::vector<std::string> rows;
+};
+
+// The glyphs in `area` of `image`, left to right: the runs of columns that hold ink of colour
+// `ink`. Every other pixel must be one of `blank`: a smoothed, greyed stroke is a fault.
+std::vector<Ink> glyphsIn(const QImage &image, const QRect &area, QRgb ink,
+                          std::initializer_list<QRgb> blank) {
+    auto inked = [&](int x, int y) { return (image.pixel(x, y) & 0xffffff) == (ink & 0xffffff); };
+    std::vector<Ink> glyphs;
+    int start = -1;
+    for (int x = area.left(); x <= area.right() + 1; ++x) {
+        bool any = false;
+        for (int y = area.top(); x <= area.right() && y <= area.bottom(); ++y) {
+            const QRgb pixel = image.pixel(x, y) & 0xffffff;
+            any = any || inked(x, y);
+            if (!inked(x, y) && std::none_of(blank.begin(), blank.end(),
+                                             [&](QRgb b) { return (b & 0xffffff) == pixel; }))
+                ADD_FAILURE() << "a pixel neither ink nor background at (" << x << ", " << y
+                              << "): " << std::hex << pixel;
+        }
+        if (any && start < 0) start = x;
+        if (!any && start >= 0) {
+            int top = area.bottom(), bottom = area.top();
+            for (int gx = start; gx < x; ++gx)
+                for (int y = area.top(); y <= area.bottom(); ++y)
+                    if (inked(gx, y)) {
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y);
+                    }
+            Ink glyph{start, top, {}};
+            for (int y = top; y <= bottom; ++y) {
+                std::string row;
+                for (int gx = start; gx < x; ++gx) row += inked(gx, y) ? '#' : '.';
+                glyph.rows.push_back(row);
+            }
+            glyphs.push_back(glyph);
+            start = -1;
+        }
+    }
+    return glyphs;
+}
+
+// How QPainter::drawText draws `c` alone in `font` at `ratio`, its top from the baseline.
+Ink referenceGlyph(const QFont &font, qreal ratio, char c) {
+    QImage image(QSize(160, 160), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QPointF(20, 60), QString(QLatin1Char(c)));
+    painter.end();
+    const std::vector<Ink> glyphs =
+        glyphsIn(image, image.rect(), qRgb(0, 0, 0), {qRgb(255, 255, 255)});
+    EXPECT_EQ(glyphs.size(), 1u) << c;
+    Ink glyph = glyphs.empty() ? Ink{} : glyphs.front();
+    glyph.top -= int(std::lround(60 * ratio));
+    return glyph;
+}
+
+// The device pixels of `rect`, in logical pixels of `from`, within the window `window`.
+QRect devicePixels(QWidget *from, QWidget *window, const QRect &rect, qreal ratio) {
+    const QRect at = rect.translated(from->mapTo(window, QPoint(0, 0)));
+    const int left = int(std::ceil(at.left() * ratio));
+    const int top = int(std::ceil(at.top() * ratio));
+    const int right = int(std::floor((at.right() + 1) * ratio)) - 1;
+    const int bottom = int(std::floor((at.bottom() + 1) * ratio)) - 1;
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// A window with a grid of the texts, one per column and one empty column for the current cell,
+// and a right-aligned value label that cannot widen.
+class ScaleTest : public testing::Test {
+protected:
+    void SetUp() override {
+        // At odd logical places, so the device pixels of their edges fall between whole ones.
+        window.setGeometry(0, 0, 640, 120);
+        grid->setGeometry(7, 5, 620, 40);
+        for (int c = 0; c < kCount; ++c) grid->setTextMatrix(0, c, kTexts[c]);
+        grid->setCol(kCount);
+        QWidget *blocker = new QWidget(&window);
+        blocker->setGeometry(0, 61, 7, 20);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setFont(QFont(QStringLiteral("굴림"), 9));
+        label->setDesignedGeometry(QRect(7, 61, 80, 20));
+        window.show();
+        support::settle();
+    }
+
+    void moveTo(qreal ratio) {
+        for (QScreen *screen : QGuiApplication::screens()) {
+            if (screen->devicePixelRatio() != ratio) continue;
+            window.windowHandle()->setScreen(screen);
+            window.move(screen->geometry().topLeft() + QPoint(11, 9));
+            support::settle();
+            // The platform keeps the window's size in device pixels.
+            window.resize(640, 120);
+            support::settle();
+        }
+        ASSERT_EQ(grid->devicePixelRatioF(), ratio) << "no screen of that ratio";
+    }
+
+    // Sets column `col` to the widest width that draws its text at `step`.
+    bool narrowTo(int col, int step) {
+        for (int twips = 900; twips > 0; twips -= 15) {
+            grid->setColWidth(col, twips);
+            const textfit::Placement p = grid->cellPlacement(0, col);
+            if (p.fit == (step ? Fit::Narrower : Fit::Normal) && p.step == step) return true;
+        }
+        return false;
+    }
+
+    // Each narrower glyph is drawText's own, the glyphs apart and all on one line.
+    void expectNarrowerGlyphs(const std::vector<Ink> &shown, const QString &text, const QFont &face,
+                              qreal ratio) {
+        ASSERT_EQ(int(shown.size()), text.size()) << "glyphs lost or touching";
+        int line = 0;
+        for (int k = 0; k < text.size(); ++k) {
+            const char c = text[k].toLatin1();
+            SCOPED_TRACE(testing::Message() << "'" << c << "'");
+            const Ink expected = referenceGlyph(face, ratio, c);
+            EXPECT_EQ(shown[std::size_t(k)].rows, expected.rows);
+            const int baseline = shown[std::size_t(k)].top - expected.top;
+            if (k == 0) line = baseline;
+            EXPECT_EQ(baseline, line) << "off the line";
+        }
+    }
+
+    // Returns the drawings used, one bit each.
+    int expectGridDrawsRight(qreal ratio) {
+        int steps = 0;
+        for (int step = 0; step < textfit::kSteps; ++step) {
+            SCOPED_TRACE(testing::Message() << "ratio " << ratio << ", step " << step);
+            std::vector<int> drawn;
+            for (int c = 0; c < kCount; ++c)
+                if (narrowTo(c, step)) drawn.push_back(c);
+            if (!drawn.empty()) steps |= 1 << step;
+            support::settle();
+            const QImage shot = window.grab().toImage();
+            for (const int c : drawn) {
+                SCOPED_TRACE(kTexts[c].toStdString());
+                const QRect cell = grid->cellRect(0, c).adjusted(0, 0, -1, -1);  // less the lines
+                const QRect area = devicePixels(grid->viewport(), &window, cell, ratio);
+                const auto shown = glyphsIn(shot, area, qRgb(0, 0, 0), {qRgb(255, 255, 255)});
+                if (shown.empty()) {
+                    ADD_FAILURE() << "nothing drawn";
+                    continue;
+                }
+                EXPECT_GT(shown.front().left, area.left()) << "touches the cell's edge";
+                const Ink &last = shown.back();
+                EXPECT_LT(last.left + int(last.rows.front().size()) - 1, area.right());
+                if (step > 0) {
+                    expectNarrowerGlyphs(shown, kTexts[c],
+                                         textfit::narrowerFont(grid->font(), step), ratio);
+                    continue;
+                }
+                // At its normal width, exactly what drawText draws where the grid puts it.
+                const int pen = int(std::lround(grid->cellPlacement(0, c).x));
+                bool same = false;
+                for (int baseline = cell.top(); !same && baseline <= cell.bottom(); ++baseline) {
+                    QImage reference(shot.size(), QImage::Format_RGB32);
+                    reference.setDevicePixelRatio(ratio);
+                    reference.fill(Qt::white);
+                    QPainter painter(&reference);
+                    painter.translate(grid->viewport()->mapTo(&window, QPoint(0, 0)));
+                    painter.setFont(grid->font());
+                    painter.setPen(Qt::black);
+                    painter.drawText(QPointF(pen, baseline), kTexts[c]);
+                    painter.end();
+                    const auto expected =
+                        glyphsIn(reference, area, qRgb(0, 0, 0), {qRgb(255, 255, 255)});
+                    same = expected.size() == shown.size() &&
+                           std::equal(shown.begin(), shown.end(), expected.begin(),
+                                      [](const Ink &a, const Ink &b) {
+                                          return a.left == b.left && a.top == b.top &&
+                                                 a.rows == b.rows;
+                                      });
+                }
+                EXPECT_TRUE(same) << "not where drawText puts it";
+            }
+        }
+        return steps;
+    }
+
+    void expectLabelDrawsRight(qreal ratio) {
+        const QRgb background = window.palette().color(QPalette::Window).rgb();
+        const QRgb ink = label->palette().color(QPalette::WindowText).rgb();
+        for (const QString &text : kTexts) {
+            label->setValue(text);
+            for (int step = 1; step < textfit::kSteps; ++step) {
+                SCOPED_TRACE(testing::Message() << "ratio " << ratio << ", step " << step << ", "
+                                                << text.toStdString());
+                int width = 80;
+                while (width > 4 && !(label->placement().fit == Fit::Narrower &&
+                                      label->placement().step == step))
+                    label->setDesignedGeometry(QRect(7, 61, --width, 20));
+                if (width <= 4) continue;
+                support::settle();
+                const QImage shot = window.grab().toImage();
+                const QRect area = devicePixels(label, &window, label->rect(), ratio);
+                expectNarrowerGlyphs(glyphsIn(shot, area, ink, {background}), text,
+                                     textfit::narrowerFont(label->font(), step), ratio);
+                label->setDesignedGeometry(QRect(7, 61, 80, 20));
+            }
+        }
+    }
+
+    QWidget window;
+    FlexGrid *grid = new FlexGrid(1, kCount + 1, &window);
+    FitLabel *label = new FitLabel(&window);
+};
+
+TEST_F(ScaleTest, NumbersDrawWholeOnTheirLineAtEveryRatio) {
+    // Moved from screen to screen, and back to the first.
+    int used = 0;
+    for (const qreal ratio : {1.0, 1.25, 1.5, 1.75, 2.0, 1.0}) {
+        moveTo(ratio);
+        const int steps = expectGridDrawsRight(ratio);
+        // At fractional ratios the smallest face comes out no narrower than the condensed one.
+        EXPECT_EQ(steps & 0b111, 0b111) << "at " << ratio;
+        used |= steps;
+        expectLabelDrawsRight(ratio);
+    }
+    EXPECT_EQ(used, (1 << textfit::kSteps) - 1);
+}
+
+TEST_F(ScaleTest, AFontChangeDrawsInTheNewFace) {
+    moveTo(1.5);
+    expectGridDrawsRight(1.5);
+    QFont larger(QStringLiteral("굴림"), 11);
+    larger.setStyleStrategy(QFont::NoAntialias);
+    grid->setFont(larger);
+    label->setFont(larger);
+    support::settle();
+    expectGridDrawsRight(1.5);
+    expectLabelDrawsRight(1.5);
+}
+
+}  // namespace
