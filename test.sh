@@ -24,8 +24,8 @@ if ! clang-format --dry-run --Werror $(git ls-files '*.cpp' '*.h' 2>/dev/null ||
   exit 1
 fi
 
-# Layers are checked by the build; a relative include would reach around it.
-if grep -rnE '#include "\.\./' src; then
+# Layers are checked by the build; a ".." anywhere in an include would reach around it.
+if grep -rnE '^\s*#\s*include\s*[<"][^">]*\.\.' src; then
   echo "Includes in src/ name their folder from the include root, never a relative path." >&2
   exit 1
 fi

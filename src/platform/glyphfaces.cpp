@@ -1,11 +1,18 @@
 #include "platform/glyphfaces.h"
 
-#include <QGlyphRun>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <utility>
+
+namespace {
+
+// Blank device pixel columns between two narrower glyphs: one keeps them apart at any ratio, and
+// more would mark numbers that fit at 100 % at 150 % and 200 %.
+constexpr int kGap = 1;
+
+}  // namespace
 
 const GlyphFaces &GlyphFaces::of(const QFont &normal, qreal dpr) {
     // Kept to the end of the process: fonts must not be released after the application is gone.
@@ -15,8 +22,7 @@ const GlyphFaces &GlyphFaces::of(const QFont &normal, qreal dpr) {
     return *faces;
 }
 
-GlyphFaces::GlyphFaces(const QFont &normal, qreal dpr)
-    : dpr_(dpr), gap_(std::max(1, int(std::lround(dpr)))) {
+GlyphFaces::GlyphFaces(const QFont &normal, qreal dpr) : dpr_(dpr) {
     QString printable;
     for (char c = ' '; c <= '~'; ++c) printable.append(QLatin1Char(c));
     drawable_.fill(true);
@@ -41,7 +47,7 @@ GlyphFaces::GlyphFaces(const QFont &normal, qreal dpr)
 }
 
 void GlyphFaces::drawMask(Face &face) const {
-    // Each glyph in a cell of its own, drawn by the font engine at the device size as on the
+    // Each glyph in a cell of its own, drawn by drawText onto a device of the ratio, as on the
     // screen, its origin on a whole device pixel that is also a whole logical one: a glyph the
     // engine fills as an outline comes out otherwise at another phase, another shape. Where its
     // ink lies is read off the drawing, since hinting moves it by whole pixels.
@@ -57,22 +63,17 @@ void GlyphFaces::drawMask(Face &face) const {
     face.mask = QImage(device(cellWidth * int(kGlyphs)), device(height),
                        QImage::Format_ARGB32_Premultiplied);
     face.mask.fill(Qt::transparent);
+    face.mask.setDevicePixelRatio(dpr_);
     {
         QPainter painter(&face.mask);
-        painter.scale(dpr_, dpr_);
-        QList<quint32> indexes;
-        QList<QPointF> positions;
-        for (std::size_t g = 0; g < kGlyphs; ++g) {
-            indexes.append(face.index[g]);
-            positions.append(QPointF(int(g) * cellWidth + pad, baseline));
-        }
-        QGlyphRun run;
-        run.setRawFont(face.raw);
-        run.setGlyphIndexes(indexes);
-        run.setPositions(positions);
+        painter.setFont(face.font);
         painter.setPen(Qt::black);
-        painter.drawGlyphRun(QPointF(0, 0), run);
+        for (std::size_t g = 0; g < kGlyphs; ++g)
+            painter.drawText(QPointF(int(g) * cellWidth + pad, baseline),
+                             QString(QLatin1Char(char(' ' + g))));
     }
+    // Copied pixel for pixel.
+    face.mask.setDevicePixelRatio(1);
     for (std::size_t g = 0; g < kGlyphs; ++g) {
         const int x0 = device(int(g) * cellWidth);
         const int x1 = device((int(g) + 1) * cellWidth);
@@ -119,12 +120,12 @@ bool GlyphFaces::draws(QStringView text) const {
 int GlyphFaces::tightStep(const Face &face, std::size_t g) const {
     // A glyph without ink, a space, keeps its advance.
     const QRect &ink = face.ink[g];
-    return (ink.isEmpty() ? int(std::lround(face.advance[g] * dpr_)) : ink.width()) + gap_;
+    return (ink.isEmpty() ? int(std::lround(face.advance[g] * dpr_)) : ink.width()) + kGap;
 }
 
 int GlyphFaces::tightWidth(std::string_view text, const Face &face) const {
     if (text.empty()) return 0;
-    int width = -gap_;
+    int width = -kGap;
     for (const char c : text) width += tightStep(face, glyph(c));
     return width;
 }
@@ -195,9 +196,10 @@ void GlyphFaces::Pen::draw(std::string_view text, const textfit::Placement &plac
         // between pixels, the text stays inside it and may reach into the pixel at the other.
         const int width = faces_.tightWidth(text, face);
         const qreal left = placement.x * sx + dx;
-        int x = int(std::floor(left + 0.5));
+        const qreal right = (placement.x + placement.width) * sx + dx;
+        int x = int(std::floor((left + right - width) / 2 + 0.5));
         if (placement.alignment & Qt::AlignRight)
-            x = int(std::floor(left + width + 1e-9)) - width;
+            x = int(std::floor(right + 1e-9)) - width;
         else if (placement.alignment & Qt::AlignLeft)
             x = int(std::ceil(left - 1e-9));
         for (const char c : text) {

@@ -37,9 +37,9 @@ public:
     bool draws(std::string_view text) const;
     bool draws(QStringView text) const;
     // How wide `text` is drawn at `step`, in pixels: its advances in the normal drawing, its
-    // glyphs' ink one blank device pixel column (or more, at ratios of 1.5 and up) apart in the
-    // narrower ones. A narrower text may stand a device pixel beyond the side of its place that
-    // it does not keep to, where that side falls between whole device pixels.
+    // glyphs' ink one blank device pixel column apart in the narrower ones. A narrower text may
+    // stand a device pixel beyond the side of its place that it does not keep to, where that side
+    // falls between whole device pixels.
     double width(std::string_view text, int step) const;
 
     // Draws onto one paint of a painter in whole device pixels; the painter is back as it was
@@ -104,7 +104,6 @@ private:
     void drawMask(Face &face) const;
 
     qreal dpr_;
-    int gap_;  // blank device pixel columns between two narrower glyphs
     std::array<Face, textfit::kSteps> faces_;
     std::array<bool, kGlyphs> drawable_{};
     mutable std::map<StampsKey, Stamps> stamps_;
