@@ -1,6 +1,7 @@
-// Numbers wider than their place: drawn whole in a smaller, crisp condensed face down to the
-// narrowest that still reads clearly, past that as a row of "#", never as a fragment; the whole
-// text in a tooltip that follows the number; value labels that widen only into free space.
+// Numbers wider than their place: drawn whole and narrower, crisp, down to the narrowest drawing
+// that still reads clearly, past that as a row of "#", never as a fragment; the whole text in a
+// tooltip that follows the number; value labels that widen only into free space. How much of the
+// squares each drawing saves from the mark.
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QHelpEvent>
@@ -286,6 +287,65 @@ TEST_F(FittedCellsTest, HoveringANarrowerCellShowsItsWholeTextWhichFollowsTheCel
     EXPECT_EQ(g->cellToolTip(0, 0), "");
     EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
 }
+
+// How much of a square the narrower drawings save from the mark, and their glyphs in every
+// narrower cell in view: as many runs of ink as characters, never two touching.
+struct ShareCase {
+    int dimension;
+    const char *centre;
+    double mostMarked;  // per cent of the cells
+};
+
+class MarkedShareTest : public FormsTest, public testing::WithParamInterface<ShareCase> {};
+
+TEST_P(MarkedShareTest, FewCellsShowTheMarkAndNarrowerGlyphsStandApart) {
+    const ShareCase c = GetParam();
+    const QString name = QStringLiteral("Form%1").arg(c.dimension);
+    startProgram();
+    click("Veltrim", QStringLiteral("Command%1").arg(c.dimension));
+    typeNum(name, c.centre);
+    FlexGrid *g = grid(name);
+    ASSERT_NE(g, nullptr);
+    int marked = 0;
+    for (int r = 0; r < g->rows(); ++r)
+        for (int col = 0; col < g->cols(); ++col)
+            marked += g->cellPlacement(r, col).fit == Fit::Mark;
+    EXPECT_LE(100.0 * marked / (g->rows() * g->cols()), c.mostMarked);
+
+    const QImage shown = g->viewport()->grab().toImage();
+    int narrower = 0;
+    for (int r = 0; r < g->rows(); ++r) {
+        for (int col = 0; col < g->cols(); ++col) {
+            const QRect cell = g->cellRect(r, col).adjusted(0, 0, -1, -1);  // less the lines
+            if (g->cellPlacement(r, col).fit != Fit::Narrower ||
+                !g->viewport()->rect().contains(cell) || (r == g->row() && col == g->col()))
+                continue;
+            ++narrower;
+            const QColor fore = g->cellForeColor(r, col);
+            const QRgb ink = (fore.isValid() ? fore : g->palette().color(QPalette::Text)).rgb();
+            int runs = 0;
+            bool inRun = false;
+            for (int x = cell.left(); x <= cell.right(); ++x) {
+                bool inked = false;
+                for (int y = cell.top(); y <= cell.bottom(); ++y)
+                    inked = inked || shown.pixel(x, y) == ink;
+                runs += inked && !inRun;
+                inRun = inked;
+            }
+            EXPECT_EQ(runs, g->textMatrix(r, col).size())
+                << g->textMatrix(r, col).toStdString() << " at (" << r << ", " << col << ")";
+        }
+    }
+    EXPECT_GT(narrower, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Squares, MarkedShareTest,
+                         testing::Values(ShareCase{4, "-17.75", 25}, ShareCase{3, "-17.75", 5},
+                                         ShareCase{3, "100000", 10}, ShareCase{2, "100000", 40}),
+                         [](const testing::TestParamInfo<ShareCase> &info) {
+                             return "Form" + std::to_string(info.param.dimension) + "_" +
+                                    std::to_string(info.index);
+                         });
 
 // Each value label reads its whole number, drawn narrower or as the mark with the whole number in
 // its tooltip, and lies over or under no other control or label.
