@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QHelpEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QStyle>
 #include <QToolTip>
@@ -190,8 +191,9 @@ void FitLabel::paintEvent(QPaintEvent *) {
                               text_, foregroundRole());
         return;
     }
-    // A grab or a print may paint at another ratio than the screen's.
-    const qreal dpr = painter.device()->devicePixelRatioF();
+    // A grab or a print may paint at another ratio than the screen's: the device painted on
+    // tells.
+    const qreal dpr = painter.paintEngine()->paintDevice()->devicePixelRatioF();
     const GlyphFaces &faces = dpr == faces_->dpr() ? *faces_ : GlyphFaces::of(font(), dpr);
     const textfit::Placement placement = &faces == faces_ ? placement_ : placeIn(faces, width());
     const QRect contents = contentsRect();
