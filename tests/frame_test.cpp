@@ -286,6 +286,61 @@ INSTANTIATE_TEST_SUITE_P(Presses, BehindQuestionTest,
                                     "To" + std::to_string(info.param.target);
                          });
 
+// A screen reader can press 종료 again behind its own open question: the question stays the only
+// one, and its answer does what it always does.
+struct ExitAgain {
+    int dimension;  // 0 is the start-up form
+    int presses;    // behind the open question
+    bool yes;
+};
+
+void PrintTo(const ExitAgain &c, std::ostream *os) {
+    *os << "dimension " << c.dimension << ", " << c.presses << " presses, "
+        << (c.yes ? "Yes" : "No");
+}
+
+class ExitAgainTest : public FormsTest, public testing::WithParamInterface<ExitAgain> {};
+
+TEST_P(ExitAgainTest, LeavesOneQuestionAnsweredAsEver) {
+    QSignalSpy ended(&Forms::instance(), &Forms::programEnded);
+    const auto [dimension, presses, yes] = GetParam();
+    const QString name = dimension == 0 ? QStringLiteral("Veltrim") : squareName(dimension);
+    if (dimension == 0)
+        startProgram();
+    else
+        openSquare(dimension);
+
+    pressAgainBehindNextQuestion(name, "Exit", presses, yes);
+    click(name, "Exit");
+
+    EXPECT_EQ(questionsShown(), 0);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    if (yes) {
+        EXPECT_EQ(ended.count(), 1);
+        EXPECT_EQ(Forms::instance().loadedCount(), 0);
+        EXPECT_TRUE(openForms().isEmpty());
+        return;
+    }
+    EXPECT_EQ(ended.count(), 0);
+    EXPECT_EQ(openForms(), QStringList{name});
+    // The next question is asked, and answered, as ever.
+    answerNextQuestion(true);
+    click(name, "Exit");
+    EXPECT_EQ(ended.count(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, ExitAgainTest,
+                         testing::Values(ExitAgain{0, 1, false}, ExitAgain{0, 2, true},
+                                         ExitAgain{4, 1, true}, ExitAgain{4, 2, false},
+                                         ExitAgain{1, 2, false}),
+                         [](const testing::TestParamInfo<ExitAgain> &info) {
+                             return (info.param.dimension == 0
+                                         ? std::string("Veltrim")
+                                         : "Form" + std::to_string(info.param.dimension)) +
+                                    "Again" + std::to_string(info.param.presses) +
+                                    (info.param.yes ? "Yes" : "No");
+                         });
+
 // Each square form's button "d" leaves it for the square of dimension d.
 struct Switch {
     int from, to;

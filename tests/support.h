@@ -76,6 +76,15 @@ void answerNextQuestion(bool yes);
 // question went with its form.
 void pressBehindNextQuestion(const QString &formName, const QString &button);
 
+// While the next modal question is open, presses the button `button` of the form `formName`
+// behind it `presses` times as a screen reader does, each press landing before the next; expects
+// the question to be the only one open, then answers every question open with Yes or No.
+void pressAgainBehindNextQuestion(const QString &formName, const QString &button, int presses,
+                                  bool yes);
+
+// The modal questions shown now.
+int questionsShown();
+
 // The objectNames of the forms shown now, sorted.
 QStringList openForms();
 
