@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -227,6 +228,28 @@ void pressAgainBehindNextQuestion(const QString &formName, const QString &button
         QPushButton *target = control<QPushButton>(formName, button);
         pressThenAnswer(target ? new Presses(target) : nullptr, presses, yes, QDeadlineTimer(5000));
     });
+}
+
+void pressInOnePass(const QString &formName, const QStringList &buttons) {
+    QList<QPointer<Presses>> presses;
+    for (const QString &button : buttons) {
+        QPushButton *target = control<QPushButton>(formName, button);
+        if (!target) continue;
+        presses << new Presses(target);
+        presses.back()->press();
+    }
+    // Each press lands a tenth of a second after it was made: once all are due, the next pass
+    // of the event loop lands them together.
+    QThread::msleep(150);
+    // A button gone with its form took its press along.
+    const auto underWay = [&presses] {
+        return std::any_of(presses.begin(), presses.end(),
+                           [](const QPointer<Presses> &p) { return p && p->underWay(); });
+    };
+    for (QDeadlineTimer deadline(5000); underWay() && !deadline.hasExpired();) settle();
+    EXPECT_FALSE(underWay()) << "the presses did not land";
+    for (const QPointer<Presses> &p : presses) delete p.data();
+    settle();
 }
 
 QStringList openForms() {

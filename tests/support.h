@@ -82,6 +82,10 @@ void pressBehindNextQuestion(const QString &formName, const QString &button);
 void pressAgainBehindNextQuestion(const QString &formName, const QString &button, int presses,
                                   bool yes);
 
+// Presses the buttons `buttons` of the form `formName` one right after the other as a screen
+// reader does, so that the presses land in one pass of the event loop; returns once they have.
+void pressInOnePass(const QString &formName, const QStringList &buttons);
+
 // The modal questions shown now.
 int questionsShown();
 
