@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
+#include <limits>
 
 #include "support.h"
 
@@ -165,6 +166,45 @@ TEST_F(FlexGridTest, ClickMovesTheCurrentCell) {
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(50, 30));
     EXPECT_EQ(grid.row(), 1);
     EXPECT_EQ(grid.col(), 1);
+}
+
+// A screen reader may ask for the cell at any point, up to the far ends of int, with the grid
+// scrolled: a point beyond the cells has none.
+TEST_F(FlexGridTest, APointBeyondTheCellsHasNoneUpToTheEndsOfInt) {
+    grid.horizontalScrollBar()->setValue(grid.horizontalScrollBar()->maximum());
+    grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
+    const QRect first = grid.cellRect(0, 0);
+    const QRect last = grid.cellRect(29, 29);
+    ASSERT_LT(last.left(), 29 * 40) << "the grid is not scrolled";
+    EXPECT_EQ(grid.cellAt(last.bottomRight()), QPoint(29, 29));
+    EXPECT_EQ(grid.cellAt(last.bottomRight() + QPoint(1, 0)), QPoint(-1, -1));
+    EXPECT_EQ(grid.cellAt(last.bottomRight() + QPoint(0, 1)), QPoint(-1, -1));
+
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    const QPoint beyond[] = {{kMax, 0},
+                             {kMax - 5, 10},
+                             {0, kMax},
+                             {kMax, kMax},
+                             {kMin, 0},
+                             {0, kMin},
+                             {kMin, kMin},
+                             {kMin, kMax},
+                             {kMax, kMin},
+                             first.topLeft() - QPoint(1, 0),
+                             first.topLeft() - QPoint(0, 1)};
+    for (const QPoint &point : beyond)
+        EXPECT_EQ(grid.cellAt(point), QPoint(-1, -1)) << point.x() << ", " << point.y();
+
+    // The same through the screen reader's own hit test, in screen coordinates.
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(&grid);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->childAt(kMax - 5, 10), nullptr);
+    EXPECT_EQ(table->childAt(10, kMax - 5), nullptr);
+    const QPoint centre = grid.viewport()->mapToGlobal(last.center());
+    QAccessibleInterface *cell = table->childAt(centre.x(), centre.y());
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->tableCellInterface()->rowIndex(), 29);
 }
 
 TEST_F(FlexGridTest, ScreenReaderReadsEveryCellAlsoOutOfView) {
