@@ -221,6 +221,38 @@ TEST_F(FlexGridTest, ScreenReaderReadsEveryCellAlsoOutOfView) {
     EXPECT_EQ(cell->text(QAccessible::Name), "3280");
 }
 
+// Qt's AT-SPI bridge asks for the extent and selection of any row and column, or of any index,
+// and reads them from what cellAt gives without checking it: outside the table that is a cell
+// that is none, neither in the table nor spanning anything.
+TEST_F(FlexGridTest, AScreenReaderAskingOutsideTheTableFindsNoCell) {
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(&grid);
+    ASSERT_NE(table, nullptr);
+    QAccessibleTableInterface *cells = table->tableInterface();
+    ASSERT_NE(cells, nullptr);
+    const QPoint outside[] = {{-1, 0}, {30, 0}, {0, -1}, {0, 30}, {-1, -1}, {30, 30}, {900, 0}};
+    for (const auto [row, col] : outside) {
+        SCOPED_TRACE(testing::Message() << "row " << row << ", column " << col);
+        QAccessibleInterface *none = cells->cellAt(row, col);
+        ASSERT_NE(none, nullptr);
+        ASSERT_NE(none->tableCellInterface(), nullptr);
+        EXPECT_EQ(none->tableCellInterface()->rowExtent(), 0);
+        EXPECT_EQ(none->tableCellInterface()->columnExtent(), 0);
+        EXPECT_FALSE(none->tableCellInterface()->isSelected());
+        EXPECT_EQ(none->tableCellInterface()->rowIndex(), -1);
+        EXPECT_EQ(none->tableCellInterface()->columnIndex(), -1);
+        EXPECT_FALSE(none->isValid());
+        EXPECT_EQ(table->indexOfChild(none), -1);
+    }
+    for (int index : {-1, 900, 901}) EXPECT_EQ(table->child(index), nullptr) << index;
+    // Cells of the table answer for themselves.
+    QAccessibleInterface *corner = cells->cellAt(29, 29);
+    ASSERT_NE(corner, nullptr);
+    EXPECT_TRUE(corner->isValid());
+    EXPECT_EQ(corner->tableCellInterface()->rowExtent(), 1);
+    EXPECT_EQ(table->indexOfChild(corner), 899);
+    EXPECT_EQ(table->child(899), corner);
+}
+
 TEST_F(FlexGridTest, DrawsTextInsideItsCellNeverIntoItsNeighbours) {
     grid.setTextMatrix(0, 0, QStringLiteral("12"));
     grid.setTextMatrix(1, 1, QStringLiteral("123456789012345"));
