@@ -68,6 +68,9 @@ void typeNum(const QString &formName, const QString &text);
 // clipboard with Ctrl+V.
 void pasteNum(const QString &formName, const QString &text);
 
+// Drags `text` from elsewhere onto `target` and drops it at `at`.
+void drop(QWidget *target, const QString &text, QPoint at);
+
 // Answers the next modal question with Yes or No, from inside its event loop.
 void answerNextQuestion(bool yes);
 
