@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
+#include <limits>
 
 #include "support.h"
 
@@ -167,6 +168,45 @@ TEST_F(FlexGridTest, ClickMovesTheCurrentCell) {
     EXPECT_EQ(grid.col(), 1);
 }
 
+// A screen reader may ask for the cell at any point, up to the far ends of int, with the grid
+// scrolled: a point beyond the cells has none.
+TEST_F(FlexGridTest, APointBeyondTheCellsHasNoneUpToTheEndsOfInt) {
+    grid.horizontalScrollBar()->setValue(grid.horizontalScrollBar()->maximum());
+    grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
+    const QRect first = grid.cellRect(0, 0);
+    const QRect last = grid.cellRect(29, 29);
+    ASSERT_LT(last.left(), 29 * 40) << "the grid is not scrolled";
+    EXPECT_EQ(grid.cellAt(last.bottomRight()), QPoint(29, 29));
+    EXPECT_EQ(grid.cellAt(last.bottomRight() + QPoint(1, 0)), QPoint(-1, -1));
+    EXPECT_EQ(grid.cellAt(last.bottomRight() + QPoint(0, 1)), QPoint(-1, -1));
+
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    const QPoint beyond[] = {{kMax, 0},
+                             {kMax - 5, 10},
+                             {0, kMax},
+                             {kMax, kMax},
+                             {kMin, 0},
+                             {0, kMin},
+                             {kMin, kMin},
+                             {kMin, kMax},
+                             {kMax, kMin},
+                             first.topLeft() - QPoint(1, 0),
+                             first.topLeft() - QPoint(0, 1)};
+    for (const QPoint &point : beyond)
+        EXPECT_EQ(grid.cellAt(point), QPoint(-1, -1)) << point.x() << ", " << point.y();
+
+    // The same through the screen reader's own hit test, in screen coordinates.
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(&grid);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->childAt(kMax - 5, 10), nullptr);
+    EXPECT_EQ(table->childAt(10, kMax - 5), nullptr);
+    const QPoint centre = grid.viewport()->mapToGlobal(last.center());
+    QAccessibleInterface *cell = table->childAt(centre.x(), centre.y());
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->tableCellInterface()->rowIndex(), 29);
+}
+
 TEST_F(FlexGridTest, ScreenReaderReadsEveryCellAlsoOutOfView) {
     grid.setTextMatrix(28, 27, QStringLiteral("3280"));
     support::settle();
@@ -179,6 +219,38 @@ TEST_F(FlexGridTest, ScreenReaderReadsEveryCellAlsoOutOfView) {
     QAccessibleInterface *cell = cells->cellAt(28, 27);
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->text(QAccessible::Name), "3280");
+}
+
+// Qt's AT-SPI bridge asks for the extent and selection of any row and column, or of any index,
+// and reads them from what cellAt gives without checking it: outside the table that is a cell
+// that is none, neither in the table nor spanning anything.
+TEST_F(FlexGridTest, AScreenReaderAskingOutsideTheTableFindsNoCell) {
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(&grid);
+    ASSERT_NE(table, nullptr);
+    QAccessibleTableInterface *cells = table->tableInterface();
+    ASSERT_NE(cells, nullptr);
+    const QPoint outside[] = {{-1, 0}, {30, 0}, {0, -1}, {0, 30}, {-1, -1}, {30, 30}, {900, 0}};
+    for (const auto [row, col] : outside) {
+        SCOPED_TRACE(testing::Message() << "row " << row << ", column " << col);
+        QAccessibleInterface *none = cells->cellAt(row, col);
+        ASSERT_NE(none, nullptr);
+        ASSERT_NE(none->tableCellInterface(), nullptr);
+        EXPECT_EQ(none->tableCellInterface()->rowExtent(), 0);
+        EXPECT_EQ(none->tableCellInterface()->columnExtent(), 0);
+        EXPECT_FALSE(none->tableCellInterface()->isSelected());
+        EXPECT_EQ(none->tableCellInterface()->rowIndex(), -1);
+        EXPECT_EQ(none->tableCellInterface()->columnIndex(), -1);
+        EXPECT_FALSE(none->isValid());
+        EXPECT_EQ(table->indexOfChild(none), -1);
+    }
+    for (int index : {-1, 900, 901}) EXPECT_EQ(table->child(index), nullptr) << index;
+    // Cells of the table answer for themselves.
+    QAccessibleInterface *corner = cells->cellAt(29, 29);
+    ASSERT_NE(corner, nullptr);
+    EXPECT_TRUE(corner->isValid());
+    EXPECT_EQ(corner->tableCellInterface()->rowExtent(), 1);
+    EXPECT_EQ(table->indexOfChild(corner), 899);
+    EXPECT_EQ(table->child(899), corner);
 }
 
 TEST_F(FlexGridTest, DrawsTextInsideItsCellNeverIntoItsNeighbours) {

@@ -286,6 +286,114 @@ INSTANTIATE_TEST_SUITE_P(Presses, BehindQuestionTest,
                                     "To" + std::to_string(info.param.target);
                          });
 
+// A screen reader can press 종료 again behind its own open question: the question stays the only
+// one, and its answer does what it always does.
+struct ExitAgain {
+    int dimension;  // 0 is the start-up form
+    int presses;    // behind the open question
+    bool yes;
+};
+
+void PrintTo(const ExitAgain &c, std::ostream *os) {
+    *os << "dimension " << c.dimension << ", " << c.presses << " presses, "
+        << (c.yes ? "Yes" : "No");
+}
+
+class ExitAgainTest : public FormsTest, public testing::WithParamInterface<ExitAgain> {};
+
+TEST_P(ExitAgainTest, LeavesOneQuestionAnsweredAsEver) {
+    QSignalSpy ended(&Forms::instance(), &Forms::programEnded);
+    const auto [dimension, presses, yes] = GetParam();
+    const QString name = dimension == 0 ? QStringLiteral("Veltrim") : squareName(dimension);
+    if (dimension == 0)
+        startProgram();
+    else
+        openSquare(dimension);
+
+    pressAgainBehindNextQuestion(name, "Exit", presses, yes);
+    click(name, "Exit");
+
+    EXPECT_EQ(questionsShown(), 0);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    if (yes) {
+        EXPECT_EQ(ended.count(), 1);
+        EXPECT_EQ(Forms::instance().loadedCount(), 0);
+        EXPECT_TRUE(openForms().isEmpty());
+        return;
+    }
+    EXPECT_EQ(ended.count(), 0);
+    EXPECT_EQ(openForms(), QStringList{name});
+    // The next question is asked, and answered, as ever.
+    answerNextQuestion(true);
+    click(name, "Exit");
+    EXPECT_EQ(ended.count(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, ExitAgainTest,
+                         testing::Values(ExitAgain{0, 1, false}, ExitAgain{0, 2, true},
+                                         ExitAgain{4, 1, true}, ExitAgain{4, 2, false},
+                                         ExitAgain{1, 2, false}),
+                         [](const testing::TestParamInfo<ExitAgain> &info) {
+                             return (info.param.dimension == 0
+                                         ? std::string("Veltrim")
+                                         : "Form" + std::to_string(info.param.dimension)) +
+                                    "Again" + std::to_string(info.param.presses) +
+                                    (info.param.yes ? "Yes" : "No");
+                         });
+
+// Two presses that land in one pass of the event loop, as a screen reader can send them: the
+// first one wins, and a form that has started to leave takes no further press.
+struct OnePass {
+    const char *form;
+    const char *first, *second;
+    QStringList open;  // afterwards
+};
+
+void PrintTo(const OnePass &c, std::ostream *os) {
+    *os << c.form << " " << c.first << " then " << c.second;
+}
+
+class OnePassTest : public FormsTest, public testing::WithParamInterface<OnePass> {};
+
+TEST_P(OnePassTest, TheFirstPressWins) {
+    QSignalSpy ended(&Forms::instance(), &Forms::programEnded);
+    const OnePass &c = GetParam();
+    const QString from = QString::fromLatin1(c.form);
+    if (from == "Veltrim")
+        startProgram();
+    else
+        openSquare(from.back().digitValue());
+    const QPointer<Form> left = form(from);
+
+    pressInOnePass(from, {c.first, c.second});
+
+    EXPECT_EQ(openForms(), c.open);
+    EXPECT_EQ(ended.count(), 0);
+    EXPECT_EQ(questionsShown(), 0);
+    EXPECT_TRUE(left.isNull()) << "the form that was left is still there";
+    // The square that opened works.
+    for (const QString &name : c.open) {
+        if (!name.startsWith("Form")) continue;
+        ASSERT_NE(form(name), nullptr);
+        typeNum(name, "2");
+        EXPECT_EQ(centreCell(name.back().digitValue()), "2");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Presses, OnePassTest,
+    testing::Values(OnePass{"Veltrim", "Command1", "Command2", {"Form1"}},
+                    OnePass{"Form4", "Command1", "Command2", {"Form1"}},
+                    OnePass{"Form2", "Command3", "Command1", {"Form3"}},
+                    // A view asked for on the form that is leaving does not open.
+                    OnePass{"Form3", "Command4", "Command3", {"Form4"}},
+                    OnePass{"Form4", "Command2", "Command5", {"Form2"}},
+                    // A view first does not leave: the dimension pressed next still does.
+                    OnePass{"Form1", "Command1", "Command2", {"Form2", "frmMod1"}}),
+    [](const testing::TestParamInfo<OnePass> &info) {
+        return std::string(info.param.form) + info.param.first + "Then" + info.param.second;
+    });
+
 // Each square form's button "d" leaves it for the square of dimension d.
 struct Switch {
     int from, to;
@@ -358,6 +466,20 @@ TEST_F(FrameTest, EveryFormSharesTheOneProgramIcon) {
     ASSERT_NE(form("Form4"), nullptr);
     EXPECT_EQ(form("Form4")->windowIcon().cacheKey(), icon);
     EXPECT_FALSE(form("Form4")->windowIcon().isNull());
+}
+
+// The close box comes in the same pass as a screen reader's press on the form, just before it.
+TEST_F(FrameTest, APressLandingOnAClosedFormChangesNothing) {
+    QSignalSpy ended(&Forms::instance(), &Forms::programEnded);
+    openSquare(2);
+    click("Form2", "Command2");
+    const QPointer<Form> closed = form("Form2");
+    // Due before the press, which lands a tenth of a second after it is made.
+    QTimer::singleShot(50, closed, [closed] { closed->windowHandle()->close(); });
+    pressInOnePass("Form2", {"Command4"});
+    EXPECT_TRUE(closed.isNull());
+    EXPECT_EQ(openForms(), QStringList{"frmMod2"});
+    EXPECT_EQ(ended.count(), 0);
 }
 
 TEST_F(FrameTest, ClosingOneOfSeveralWindowsKeepsRunningClosingTheLastEnds) {

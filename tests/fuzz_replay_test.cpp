@@ -31,8 +31,8 @@ TEST(FuzzReplayTest, EveryCorpusInputKeepsTheNumberTextProperties) {
     EXPECT_GT(replayed, 0) << "empty corpus in " << dir;
 }
 
-// Pastes too long for the corpus: Num has no length limit, and digits beyond what the exponent's
-// own digits can balance must still give the value they stand for.
+// Pastes too long for the corpus: Num takes 100 000 characters and more, and digits beyond what the
+// exponent's own digits can balance must still give the value they stand for.
 TEST(FuzzReplayTest, LongPastesKeepTheNumberTextProperties) {
     const std::string zeros(100001, '0');
     const std::string digits(10000, '7');

@@ -174,7 +174,7 @@ QString timesPower(const QString &digits, int factor, int n) {
 
 }  // namespace
 
-// Pasted texts have no length limit: however many digits, the value is the one they stand for,
+// Pasted texts run long: however many digits, the value is the one they stand for,
 // rounded once, also where only a digit far past the first hundreds decides the rounding.
 TEST(NumberText, LongTextsConvertAsTheirWholeValue) {
     const QString zeros(100000, '0');

@@ -1,12 +1,14 @@
 // Typing, erasing and typing the same text again, long pastes, texts that alternate between a
 // number and none: after every step each square form shows what a fresh conversion of the text of
-// Num as it reads now gives, and so do the views opened after such steps. Num has no length limit,
-// so a pasted text of 100 000 characters shows like the short text of the same value.
+// Num as it reads now gives, and so do the views opened after such steps. Num takes texts up to
+// its bound whole, so a pasted text of 100 000 characters shows like the short text of the same
+// value, and refuses a longer one whole, which leaves the text and the square as they were.
 #include <QTest>
 #include <map>
 #include <optional>
 #include <string>
 
+#include "platform/boundedundoedit.h"
 #include "platform/numbertext.h"
 #include "square/composition.h"
 #include "square/residue.h"
@@ -85,12 +87,13 @@ QStringList centreColumnAround(int dimension, double n) {
     return cells;
 }
 
-enum class Kind { Type, Keys, Backspace, Paste };
+enum class Kind { Type, Keys, Backspace, Paste, Drop };
 
 struct Step {
     Kind kind;
     QString text;
     bool openViews = false;  // then open each view of the square, check it and close it
+    bool refused = false;    // past the bound: Num keeps its text
 };
 
 class RetypingTest : public FormsTest, public testing::WithParamInterface<SquareCase> {
@@ -136,6 +139,9 @@ protected:
             case Kind::Paste:
                 pasteNum(square(), step.text);
                 break;
+            case Kind::Drop:
+                drop(box, step.text, QPoint(1, box->height() / 2));
+                break;
         }
         settle();
     }
@@ -162,32 +168,43 @@ TEST_P(RetypingTest, EveryStepShowsWhatTheTextNowGives) {
     const SquareCase &sc = GetParam();
     const int d = sc.dimension;
     const QString zeros(99999, '0');
+    const qsizetype bound = BoundedUndoEdit::kMaxText;
+    const QString pastTheBound = QString(bound, '0') + "9";
     const Step steps[] = {
         {Kind::Type, "12"},
-        {Kind::Backspace, {}},                      // "1"
-        {Kind::Keys, "2", true},                    // "12" again
-        {Kind::Keys, "x", true},                    // "12x"
-        {Kind::Backspace, {}},                      // "12"
-        {Kind::Keys, "x"},                          // "12x" again
-        {Kind::Backspace, {}, true},                // "12"
-        {Kind::Paste, zeros + "5", true},           // the value 5
-        {Kind::Paste, zeros + "x", true},           // no number
-        {Kind::Paste, zeros + "5"},                 // 5 again
-        {Kind::Backspace, {}},                      // long zeros: 0
-        {Kind::Keys, "5", true},                    // the same long text again
-        {Kind::Keys, "x"},                          // no number
-        {Kind::Backspace, {}, true},                // the same long text again
-        {Kind::Type, ""},                           // skipped: nothing changes
-        {Kind::Keys, "5"},                          // the short twin of the long text
-        {Kind::Paste, zeros + "5", true},           // the long twin
-        {Kind::Paste, "1" + zeros + "0"},           // beyond a double
-        {Kind::Paste, zeros + "5", true},           // 5 once more
-        {Kind::Paste, zeros + "6"},                 // 6
-        {Kind::Paste, zeros + "5x"},                // a number, then no number
-        {Kind::Paste, "-0." + zeros + "25e99999"},  // -0.25: the exponent undoes the zeros
-        {Kind::Type, "-0"},                         // -, skipped, then -0
-        {Kind::Paste, "-" + zeros + "7.5e0"},       // -7.5
-        {Kind::Type, "0", true},                    // the text the form opened with
+        {Kind::Backspace, {}},                               // "1"
+        {Kind::Keys, "2", true},                             // "12" again
+        {Kind::Keys, "x", true},                             // "12x"
+        {Kind::Backspace, {}},                               // "12"
+        {Kind::Keys, "x"},                                   // "12x" again
+        {Kind::Backspace, {}, true},                         // "12"
+        {Kind::Paste, zeros + "5", true},                    // the value 5
+        {Kind::Paste, zeros + "x", true},                    // no number
+        {Kind::Paste, zeros + "5"},                          // 5 again
+        {Kind::Backspace, {}},                               // long zeros: 0
+        {Kind::Keys, "5", true},                             // the same long text again
+        {Kind::Keys, "x"},                                   // no number
+        {Kind::Backspace, {}, true},                         // the same long text again
+        {Kind::Type, ""},                                    // skipped: nothing changes
+        {Kind::Keys, "5"},                                   // the short twin of the long text
+        {Kind::Paste, zeros + "5", true},                    // the long twin
+        {Kind::Paste, "1" + zeros + "0"},                    // beyond a double
+        {Kind::Paste, zeros + "5", true},                    // 5 once more
+        {Kind::Paste, zeros + "6"},                          // 6
+        {Kind::Paste, zeros + "5x"},                         // a number, then no number
+        {Kind::Paste, "-0." + zeros + "25e99999"},           // -0.25: the exponent undoes the zeros
+        {Kind::Type, "-0"},                                  // -, skipped, then -0
+        {Kind::Paste, "-" + zeros + "7.5e0"},                // -7.5
+        {Kind::Paste, pastTheBound, true, true},             // refused: still -7.5
+        {Kind::Drop, pastTheBound, false, true},             // refused
+        {Kind::Paste, QString(bound - 1, '0') + "8", true},  // 8, at the bound
+        {Kind::Keys, "1", false, true},                      // refused: still 8
+        {Kind::Drop, "1", false, true},                      // refused
+        {Kind::Backspace, {}},                               // 0
+        {Kind::Keys, "3"},                                   // 3, at the bound again
+        {Kind::Backspace, {}},                               // 0
+        {Kind::Drop, "7"},                                   // a 7 among the zeros, at the bound
+        {Kind::Type, "0", true},                             // the text the form opened with
     };
     FlexGrid *g = grid(square());
     ASSERT_NE(g, nullptr);
@@ -200,11 +217,16 @@ TEST_P(RetypingTest, EveryStepShowsWhatTheTextNowGives) {
     std::map<double, QStringList> computedFor;  // as each value first showed them
     for (std::size_t i = 0; i < std::size(steps); ++i) {
         const Step &step = steps[i];
+        const QString before = num(square())->text();
         act(step);
         const QString text = num(square())->text();
         SCOPED_TRACE("step " + std::to_string(i) + ", Num reads " + shortly(text));
-        if (step.kind == Kind::Paste) {
+        if (step.refused) {
+            EXPECT_TRUE(text == before) << "a change past the bound was not refused whole";
+        } else if (step.kind == Kind::Paste) {
             EXPECT_TRUE(text == step.text) << "the paste was cut";
+        } else if (step.kind == Kind::Drop) {
+            EXPECT_EQ(text.size(), before.size() + step.text.size()) << "the drop was not taken";
         }
         const numtext::Parsed parsed = numtext::parse(text);
         if (text.isEmpty() || text == QLatin1String("-")) {

@@ -1,5 +1,6 @@
-// A long seeded run of random user actions across every form, checked after each action against a
-// model of what the user should see. SOAK_SEED and SOAK_STEPS replay or shorten a run.
+// A long seeded run of random user actions across every form, screen-reader presses and texts past
+// Num's bound among them, checked after each action against a model of what the user should see.
+// SOAK_SEED and SOAK_STEPS replay or shorten a run.
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
@@ -17,6 +18,7 @@
 #include <sstream>
 
 #include "forms/shell.h"
+#include "platform/boundedundoedit.h"
 #include "platform/help.h"
 #include "platform/numbertext.h"
 #include "square/composition.h"
@@ -187,6 +189,11 @@ protected:
     }
 
     void insert(const QString &s) {
+        // Past the bound Num refuses the change whole.
+        if ((allSelected_ ? 0 : text_.size()) + s.size() > BoundedUndoEdit::kMaxText) {
+            ++tally_["refused past the bound"];
+            return;
+        }
         const QString before = text_;
         if (allSelected_) {
             text_.clear();
@@ -324,7 +331,7 @@ protected:
 
     QString randomPaste() {
         QString s;
-        switch (below(9)) {
+        switch (below(11)) {
             case 0:
                 for (int i = 0; i < 10000; ++i) s += QChar(u'0' + below(10));
                 break;
@@ -342,7 +349,7 @@ protected:
             case 4:
                 for (int i = 0; i < 10000; ++i) s += QChar(char16_t(u'가' + below(2000)));
                 break;
-            // Num has no length limit: 100 000 characters that convert, and some that do not.
+            // Num takes 100 000 characters: some that convert, and some that do not.
             case 5:
                 s = QString(99999, QLatin1Char('0')) + QChar(u'0' + below(10));
                 break;
@@ -353,6 +360,15 @@ protected:
             case 7:
                 s = QString(99999, QLatin1Char('0')) + QStringLiteral("x-.e").at(below(4));
                 break;
+            // Up to Num's bound, and just past it.
+            case 8:
+                s = QString(BoundedUndoEdit::kMaxText - 1, QLatin1Char('0')) +
+                    QChar(u'1' + below(9));
+                break;
+            case 9:
+                s = QString(BoundedUndoEdit::kMaxText + below(2), QLatin1Char('0')) +
+                    QChar(u'1' + below(9));
+                break;
             default:
                 s = QLatin1Char('1') + QString(99999, QLatin1Char('0'));
                 break;
@@ -362,7 +378,7 @@ protected:
 
     // ---- actions ----
     void onStartupForm() {
-        switch (below(6)) {
+        switch (below(8)) {
             case 0:
                 helpAction(true);
                 break;
@@ -371,6 +387,12 @@ protected:
                 break;
             case 2:
                 exitNo();
+                break;
+            case 3:
+                exitAgain();
+                break;
+            case 4:
+                pressTwice();
                 break;
             default: {
                 const int dimension = 1 + below(4);
@@ -408,13 +430,15 @@ protected:
             Help,
             F1,
             Exit,
-            BehindQuestion
+            BehindQuestion,
+            ExitAgain,
+            TwoPresses
         };
-        // A press behind the question is an animated click, a tenth of a second each: rarer.
+        // A screen reader's press is an animated click, a tenth of a second each: rarer.
         std::discrete_distribution<int> pickAction(
             {longText ? 5.0 : 30.0, longText ? 40.0 : 10.0, 10, 5, longText ? 40.0 : 5.0, 0.25, 4,
              3, square_->symmetricButton ? 3.0 : 0.0, views_.empty() ? 0.0 : 3.0, 0.5, 0.5, 0.5,
-             0.25});
+             0.25, 0.1, 0.12});
         switch (pickAction(rng_)) {
             case Keys: {
                 const QString s = randomKeys();
@@ -495,7 +519,73 @@ protected:
             case BehindQuestion:
                 pressBehindQuestion();
                 break;
+            case ExitAgain:
+                exitAgain();
+                break;
+            case TwoPresses:
+                pressTwice();
+                break;
         }
+    }
+
+    // A screen reader presses 종료 again behind its own open question: the question stays the
+    // only one, and No changes nothing.
+    void exitAgain() {
+        const int presses = 1 + below(2);
+        note("clicks Exit, presses it again " + std::to_string(presses) +
+             " times behind the question and answers No");
+        const QString name = square_ ? square_->name : "Veltrim";
+        pressAgainBehindNextQuestion(name, "Exit", presses, false);
+        click(name, "Exit");
+    }
+
+    // A screen reader's two presses on different buttons land in one pass of the event loop: a
+    // dimension pressed first leaves the form and the second press changes nothing; a view
+    // pressed first opens, and the second press does what it always does.
+    void pressTwice() {
+        struct Press {
+            const char *button;
+            int dimension;  // the square it leaves for; 0 for a view
+            QString view;
+        };
+        const auto randomPress = [this]() -> Press {
+            if (!square_) {
+                const int d = 1 + below(4);
+                return {nullptr, d, {}};
+            }
+            const int kind = below(square_->symmetricButton ? 3 : 2);
+            if (kind == 0) {
+                int d = 1 + below(3);
+                if (d >= square_->dimension) ++d;
+                return {square_->dimensionButton[d], d, {}};
+            }
+            if (kind == 1)
+                return {square_->residueButton, 0,
+                        QStringLiteral("frmMod%1").arg(square_->dimension)};
+            return {square_->symmetricButton, 0,
+                    QStringLiteral("frmMedian%1").arg(square_->dimension)};
+        };
+        const auto buttonOf = [this](const Press &p) {
+            return p.button ? QString::fromLatin1(p.button)
+                            : QStringLiteral("Command%1").arg(p.dimension);
+        };
+        const Press first = randomPress();
+        Press second = randomPress();
+        while (buttonOf(second) == buttonOf(first)) second = randomPress();
+        note("presses " + buttonOf(first).toStdString() + " and " + buttonOf(second).toStdString() +
+             " in one pass");
+        const bool firstWasOpen = views_.count(first.view) > 0;
+        const bool secondWasOpen = views_.count(second.view) > 0;
+        pressInOnePass(square_ ? square_->name : "Veltrim", {buttonOf(first), buttonOf(second)});
+        if (first.dimension) {
+            opened(first.dimension);
+            return;
+        }
+        viewShown(first.view, firstWasOpen);
+        if (second.dimension)
+            opened(second.dimension);
+        else
+            viewShown(second.view, secondWasOpen);
     }
 
     // A screen reader presses a button of the square form behind its open exit question: a

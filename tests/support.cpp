@@ -8,8 +8,10 @@
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPointer>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -94,6 +96,18 @@ void pasteNum(const QString &formName, const QString &text) {
     settle();
 }
 
+void drop(QWidget *target, const QString &text, QPoint at) {
+    QMimeData data;
+    data.setText(text);
+    // A drop lands only where the drag entered.
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &dropped);
+}
+
 void answerNextQuestion(bool yes) {
     QTimer::singleShot(0, [yes] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
@@ -103,6 +117,45 @@ void answerNextQuestion(bool yes) {
 }
 
 namespace {
+
+// Presses `button` with its accessible press action, an animated click that lands a moment later.
+bool pressAccessibly(QPushButton *button) {
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(button);
+    QAccessibleActionInterface *actions = accessible ? accessible->actionInterface() : nullptr;
+    if (!actions) {
+        ADD_FAILURE() << button->objectName().toStdString() << " has no accessible press";
+        return false;
+    }
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    return true;
+}
+
+// Presses a button with its accessible press, an animated click that lands a moment later as
+// the button's own timer event, and tells whether the presses made have landed. Whether the
+// button is down says less: it also comes up when it loses the focus, its click still to come.
+class Presses : public QObject {
+public:
+    explicit Presses(QPushButton *button) : QObject(button), button_(button) {
+        button->installEventFilter(this);
+    }
+    bool press() {
+        if (!pressAccessibly(button_)) return false;
+        ++made_;
+        return true;
+    }
+    bool underWay() const { return landed_ < made_; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::Timer) ++landed_;
+        return false;
+    }
+
+private:
+    QPushButton *button_;
+    int made_ = 0;
+    int landed_ = 0;
+};
 
 // Waits for the press to land (the accessible press is an animated click), then answers No unless
 // the question went with its form. A question that outlives its unloaded form is a failure, and is
@@ -135,17 +188,81 @@ void pressBehindNextQuestion(const QString &formName, const QString &button) {
             return;
         }
         const QPointer<QPushButton> target = control<QPushButton>(formName, button);
-        QAccessibleInterface *accessible =
-            target ? QAccessible::queryAccessibleInterface(target) : nullptr;
-        QAccessibleActionInterface *actions = accessible ? accessible->actionInterface() : nullptr;
-        if (!actions) {
-            ADD_FAILURE() << button.toStdString() << " has no accessible press";
+        if (!target || !pressAccessibly(target)) {
             box->button(QMessageBox::No)->click();
             return;
         }
-        actions->doAction(QAccessibleActionInterface::pressAction());
         answerOncePressed(box, target, QDeadlineTimer(5000));
     });
+}
+
+int questionsShown() {
+    int shown = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMessageBox *>(w) && w->objectName() == "question" && w->isVisible())
+            ++shown;
+    return shown;
+}
+
+namespace {
+
+// Presses `left` more times, each once the last has landed, then checks that one question is
+// open and answers them all, the top one first.
+void pressThenAnswer(const QPointer<Presses> &presses, int left, bool yes,
+                     QDeadlineTimer deadline) {
+    const auto later = [=](int more) {
+        QTimer::singleShot(10, [=] { pressThenAnswer(presses, more, yes, deadline); });
+    };
+    if (presses && presses->underWay()) {
+        if (!deadline.hasExpired()) return later(left);
+        ADD_FAILURE() << "a press behind the question did not land";
+    } else if (presses && left > 0 && presses->press()) {
+        return later(left - 1);
+    }
+    EXPECT_EQ(questionsShown(), 1) << "a press behind the open question asked another one";
+    // Every question open is answered, so that a failing test still goes on.
+    for (int i = 0; i < 10; ++i) {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box) break;
+        box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+    }
+    delete presses.data();
+}
+
+}  // namespace
+
+void pressAgainBehindNextQuestion(const QString &formName, const QString &button, int presses,
+                                  bool yes) {
+    QTimer::singleShot(0, [=] {
+        if (!QApplication::activeModalWidget()) {
+            ADD_FAILURE() << "no question is shown";
+            return;
+        }
+        QPushButton *target = control<QPushButton>(formName, button);
+        pressThenAnswer(target ? new Presses(target) : nullptr, presses, yes, QDeadlineTimer(5000));
+    });
+}
+
+void pressInOnePass(const QString &formName, const QStringList &buttons) {
+    QList<QPointer<Presses>> presses;
+    for (const QString &button : buttons) {
+        QPushButton *target = control<QPushButton>(formName, button);
+        if (!target) continue;
+        presses << new Presses(target);
+        presses.back()->press();
+    }
+    // Each press lands a tenth of a second after it was made: once all are due, the next pass
+    // of the event loop lands them together.
+    QThread::msleep(150);
+    // A button gone with its form took its press along.
+    const auto underWay = [&presses] {
+        return std::any_of(presses.begin(), presses.end(),
+                           [](const QPointer<Presses> &p) { return p && p->underWay(); });
+    };
+    for (QDeadlineTimer deadline(5000); underWay() && !deadline.hasExpired();) settle();
+    EXPECT_FALSE(underWay()) << "the presses did not land";
+    for (const QPointer<Presses> &p : presses) delete p.data();
+    settle();
 }
 
 QStringList openForms() {

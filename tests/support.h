@@ -68,6 +68,9 @@ void typeNum(const QString &formName, const QString &text);
 // clipboard with Ctrl+V.
 void pasteNum(const QString &formName, const QString &text);
 
+// Drags `text` from elsewhere onto `target` and drops it at `at`.
+void drop(QWidget *target, const QString &text, QPoint at);
+
 // Answers the next modal question with Yes or No, from inside its event loop.
 void answerNextQuestion(bool yes);
 
@@ -75,6 +78,19 @@ void answerNextQuestion(bool yes);
 // behind it, as a screen reader can (its accessible press action), then answers No unless the
 // question went with its form.
 void pressBehindNextQuestion(const QString &formName, const QString &button);
+
+// While the next modal question is open, presses the button `button` of the form `formName`
+// behind it `presses` times as a screen reader does, each press landing before the next; expects
+// the question to be the only one open, then answers every question open with Yes or No.
+void pressAgainBehindNextQuestion(const QString &formName, const QString &button, int presses,
+                                  bool yes);
+
+// Presses the buttons `buttons` of the form `formName` one right after the other as a screen
+// reader does, so that the presses land in one pass of the event loop; returns once they have.
+void pressInOnePass(const QString &formName, const QStringList &buttons);
+
+// The modal questions shown now.
+int questionsShown();
 
 // The objectNames of the forms shown now, sorted.
 QStringList openForms();

@@ -1,11 +1,17 @@
-// The undo history of the text box Num: ordinary texts undo and redo as in a plain QLineEdit; a
+// The text box Num. Its undo history: ordinary texts undo and redo as in a plain QLineEdit; a
 // change to or from a long text starts a fresh history, so long pastes keep memory flat and no
-// undo replays a huge edit.
+// undo replays a huge edit. Its bound: every way of changing the text takes a text up to the
+// bound whole and refuses a longer one whole.
+#include <QAccessible>
+#include <QAccessibleEditableTextInterface>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QInputMethodEvent>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -18,6 +24,7 @@
 namespace {
 
 constexpr qsizetype kLong = BoundedUndoEdit::kLongText;
+constexpr qsizetype kMax = BoundedUndoEdit::kMaxText;
 
 void paste(QLineEdit *box, const QString &text) {
     QApplication::clipboard()->setText(text);
@@ -172,15 +179,16 @@ const QString kLongDigits = QString(kLong, u'3') + QStringLiteral("5");
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, LongChangeTest,
-    testing::Values(LongChange{"ShortToLongPaste", QStringLiteral("12"), -1, false, kLongDigits},
-                    LongChange{"JustPastTheBound", QStringLiteral("1"), 1, false,
-                               QString(kLong, u'0')},
-                    LongChange{"LongToShortTyped", kLongDigits, -1, true, QStringLiteral("7")},
-                    LongChange{"TypedInsideALongText", kLongDigits, 3, true, QStringLiteral("58")},
-                    // A leading minus and 299 999 zeros pasted before 299 999 zeros and a 5:
-                    // QLineEdit's own undo took seconds over it, one character at a time.
-                    LongChange{"HugeEditAtTheStart", QString(299999, u'0') + QStringLiteral("5"), 0,
-                               false, QStringLiteral("-") + QString(299999, u'0')}),
+    testing::Values(
+        LongChange{"ShortToLongPaste", QStringLiteral("12"), -1, false, kLongDigits},
+        LongChange{"JustPastTheBound", QStringLiteral("1"), 1, false, QString(kLong, u'0')},
+        LongChange{"LongToShortTyped", kLongDigits, -1, true, QStringLiteral("7")},
+        LongChange{"TypedInsideALongText", kLongDigits, 3, true, QStringLiteral("58")},
+        // A leading minus and zeros pasted before zeros and a 5, up to the bound:
+        // QLineEdit's own undo took seconds over such an edit, one character at a
+        // time.
+        LongChange{"HugeEditAtTheStart", QString(kMax / 2 - 1, u'0') + QStringLiteral("5"), 0,
+                   false, QStringLiteral("-") + QString(kMax / 2 - 1, u'0')}),
     [](const testing::TestParamInfo<LongChange> &info) { return std::string(info.param.name); });
 
 TEST(TextBoxTest, RepeatedLongPastesKeepNoHistoryAndOrdinaryEditsUndoAgain) {
@@ -222,6 +230,195 @@ TEST(TextBoxTest, ALongChangeWaitsForTheCompositionToEnd) {
     EXPECT_EQ(num->text(), QStringLiteral("가나") + kLongDigits);
     EXPECT_EQ(num->cursorPosition(), 2);
     EXPECT_FALSE(num->isUndoAvailable());
+}
+
+// One way of putting `text` in at the cursor, or over the selection where there is one.
+struct Way {
+    const char *name;
+    bool keyByKey;       // puts in one character at a time
+    bool overSelection;  // replaces the selection; dropping puts the text in beside it
+    std::function<void(QLineEdit *, const QString &)> put;
+};
+
+QAccessibleEditableTextInterface *screenReader(QLineEdit *box) {
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(box);
+    return accessible ? accessible->editableTextInterface() : nullptr;
+}
+
+const Way kWays[] = {
+    {"Typing", true, true,
+     [](QLineEdit *box, const QString &text) { QTest::keyClicks(box, text); }},
+    {"CtrlV", false, true, paste},
+    {"MenuPaste", false, true,
+     [](QLineEdit *box, const QString &text) {
+         QApplication::clipboard()->setText(text);
+         QContextMenuEvent open(QContextMenuEvent::Mouse, QPoint(1, 1),
+                                box->mapToGlobal(QPoint(1, 1)));
+         QApplication::sendEvent(box, &open);
+         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+         ASSERT_NE(menu, nullptr) << "no context menu";
+         const QString caption = QCoreApplication::translate("QLineEdit", "&Paste");
+         const QList<QAction *> actions = menu->actions();
+         const auto pasting = std::find_if(actions.begin(), actions.end(), [&](QAction *a) {
+             return a->text().section(u'\t', 0, 0) == caption;
+         });
+         ASSERT_NE(pasting, actions.end()) << "the menu has no paste";
+         (*pasting)->trigger();
+         menu->close();
+     }},
+    // Dropped on the left edge of a box never drawn, so at its start.
+    {"Drop", false, false,
+     [](QLineEdit *box, const QString &text) { support::drop(box, text, QPoint(0, 0)); }},
+    {"InputMethod", false, true,
+     [](QLineEdit *box, const QString &text) {
+         QInputMethodEvent commit;
+         commit.setCommitString(text);
+         QApplication::sendEvent(box, &commit);
+     }},
+    {"ScreenReaderInsert", false, false,
+     [](QLineEdit *box, const QString &text) {
+         ASSERT_NE(screenReader(box), nullptr);
+         screenReader(box)->insertText(box->cursorPosition(), text);
+     }},
+    {"ScreenReaderReplace", false, true,
+     [](QLineEdit *box, const QString &text) {
+         ASSERT_NE(screenReader(box), nullptr);
+         const int start = box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
+         screenReader(box)->replaceText(start, start + box->selectionLength(), text);
+     }},
+    {"ScreenReaderValue", false, true,
+     [](QLineEdit *box, const QString &text) {
+         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(box);
+         ASSERT_NE(accessible, nullptr);
+         QString whole = box->text();
+         const int start = box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
+         accessible->setText(QAccessible::Value,
+                             whole.replace(start, box->selectionLength(), text));
+     }},
+};
+
+// A box holding `start`, the cursor at its start or all of it selected, and what is put in.
+struct Change {
+    const char *name;
+    QString start;
+    bool selectAll;
+    QString input;
+};
+
+const Change kChanges[] = {
+    {"OneMoreAtTheBound", QString(kMax, u'1'), false, QStringLiteral("7")},
+    {"OneUpToTheBound", QString(kMax - 1, u'1'), false, QStringLiteral("7")},
+    {"OneOverASelection", QString(kMax, u'1'), true, QStringLiteral("7")},
+    {"JustOverTheBound", QString(), false, QString(kMax + 1, u'3')},
+    {"UpToTheBound", QString(), false, QString(kMax, u'3')},
+    {"JustOverTheBoundOverASelection", QString(kMax, u'1'), true, QString(kMax + 1, u'3')},
+    {"UpToTheBoundOverASelection", QString(kMax, u'1'), true, QString(kMax, u'3')},
+};
+
+// Each way with each change it can make: a key types one character, and a drop lands beside the
+// selection.
+struct WayAndChange {
+    Way way;
+    Change change;
+};
+
+void PrintTo(const WayAndChange &c, std::ostream *os) {
+    *os << c.way.name << c.change.name;
+}
+
+std::vector<WayAndChange> waysAndChanges() {
+    std::vector<WayAndChange> all;
+    for (const Way &way : kWays)
+        for (const Change &change : kChanges)
+            if ((!way.keyByKey || change.input.size() == 1) &&
+                (way.overSelection || !change.selectAll))
+                all.push_back({way, change});
+    return all;
+}
+
+class BoundTest : public testing::TestWithParam<WayAndChange> {};
+
+TEST_P(BoundTest, TakesATextUpToTheBoundWholeAndRefusesALongerOneWhole) {
+    const auto &[way, change] = GetParam();
+    const auto num = numBox(change.start);
+    // An ordinary edit first, so that a refusal has a history to keep.
+    if (change.start.isEmpty()) {
+        QTest::keyClicks(num.get(), QStringLiteral("5"));
+        QTest::keyClick(num.get(), Qt::Key_Backspace);
+        ASSERT_TRUE(num->isUndoAvailable());
+    }
+    if (change.selectAll)
+        num->selectAll();
+    else
+        num->setCursorPosition(0);
+    QSignalSpy changes(num.get(), &QLineEdit::textChanged);
+    const Seen before = seen(num.get(), changes);
+    const QString expected = change.selectAll ? change.input : change.input + change.start;
+
+    way.put(num.get(), change.input);
+
+    if (expected.size() > kMax) {
+        EXPECT_EQ(seen(num.get(), changes), before) << "the change was not refused whole";
+        EXPECT_EQ(num->hasSelectedText(), change.selectAll);
+    } else {
+        EXPECT_TRUE(num->text() == expected) << "the text was not taken whole";
+        EXPECT_FALSE(changes.isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, BoundTest, testing::ValuesIn(waysAndChanges()),
+                         [](const testing::TestParamInfo<WayAndChange> &info) {
+                             return std::string(info.param.way.name) + info.param.change.name;
+                         });
+
+// A text longer than the bound, which the program itself may set, still shortens as ever.
+TEST(TextBoxTest, ATextPastTheBoundStillShortens) {
+    const auto num = numBox(QString(kMax + 10, u'1'));
+    num->setCursorPosition(0);
+    QTest::keyClick(num.get(), Qt::Key_Delete);
+    EXPECT_EQ(num->text().size(), kMax + 9);
+    num->setSelection(0, 2);
+    QTest::keyClicks(num.get(), QStringLiteral("7"));
+    EXPECT_EQ(num->text().size(), kMax + 8);
+    EXPECT_EQ(num->text().front(), u'7');
+}
+
+// A screen reader reads the box as it reads any text box.
+TEST(TextBoxTest, AScreenReaderReadsTheTextTheCursorAndTheSelection) {
+    const auto num = numBox(QStringLiteral("12.5"));
+    num->setAccessibleName(QStringLiteral("중앙수를 입력하세요"));
+    num->setSelection(1, 2);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(num.get());
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::EditableText);
+    EXPECT_EQ(accessible->text(QAccessible::Name), "중앙수를 입력하세요");
+    EXPECT_EQ(accessible->text(QAccessible::Value), "12.5");
+    EXPECT_TRUE(accessible->state().editable);
+    QAccessibleTextInterface *text = accessible->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->characterCount(), 4);
+    EXPECT_EQ(text->text(1, 3), "2.");
+    EXPECT_EQ(text->cursorPosition(), 3);
+    int start = -1, end = -1;
+    text->selection(0, &start, &end);
+    EXPECT_EQ(start, 1);
+    EXPECT_EQ(end, 3);
+    text->setCursorPosition(4);
+    EXPECT_EQ(num->cursorPosition(), 4);
+    EXPECT_EQ(text->selectionCount(), 0);
+
+    num->resize(200, 30);
+    num->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(num.get()));
+    const QRect one = text->characterRect(0);
+    const QRect two = text->characterRect(1);
+    EXPECT_FALSE(one.isEmpty());
+    EXPECT_LT(one.left(), two.left());
+    EXPECT_EQ(text->offsetAtPoint(two.center()), 1);
+    EXPECT_TRUE(text->characterRect(4).isEmpty());
+
+    accessible->editableTextInterface()->deleteText(0, 1);
+    EXPECT_EQ(num->text(), "2.5");
 }
 
 }  // namespace

@@ -21,7 +21,8 @@ void ShowHelp(QWidget *form);
 void bindHelpKey(QWidget *form, QAbstractButton *cmdHelp);
 
 // "정말 종료하시겠습니까?": Yes ends the program at once, No changes nothing. A form unloaded
-// while it asks takes the question along, and that is a No.
+// while it asks takes the question along, and that is a No. Asked while a question is open, it
+// asks nothing.
 void confirmExit(QWidget *form);
 
 }  // namespace shell

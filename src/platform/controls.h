@@ -23,7 +23,8 @@ QLabel *label(const QString &name, const QString &caption,
 // A one-line label for a value, set with FitLabel::setValue.
 FitLabel *valueLabel(const QString &name, Qt::Alignment horizontal = Qt::AlignLeft);
 
-// A single-line text box without a length limit, whose undo keeps to ordinary texts.
+// A single-line text box that takes texts up to BoundedUndoEdit::kMaxText characters and refuses
+// longer ones whole, whose undo keeps to ordinary texts.
 BoundedUndoEdit *textBox(const QString &name, const QString &text,
                          Qt::Alignment horizontal = Qt::AlignLeft);
 

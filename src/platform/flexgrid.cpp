@@ -165,8 +165,9 @@ QRect FlexGrid::cellRect(int row, int col) const {
 
 QPoint FlexGrid::cellAt(QPoint point) const {
     layoutCells();
-    const int x = point.x() + scrollX();
-    const int y = point.y() + scrollY();
+    // Widened: a screen reader may ask about any point, up to the far ends of int.
+    const qint64 x = qint64(point.x()) + scrollX();
+    const qint64 y = qint64(point.y()) + scrollY();
     const auto col = std::upper_bound(colX_.begin(), colX_.end(), x) - colX_.begin() - 1;
     const auto row = std::upper_bound(rowY_.begin(), rowY_.end(), y) - rowY_.begin() - 1;
     if (x < 0 || y < 0 || col >= cols_ || row >= rows_) return {-1, -1};

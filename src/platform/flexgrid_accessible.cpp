@@ -69,42 +69,88 @@ private:
     int col_;
 };
 
+// What the table gives for a cell it does not have. Qt's AT-SPI bridge reads the extent and the
+// selection of whatever cellAt gives, unchecked, and crashed on the empty answer; this one answers
+// for no cell: no place, no extent, not selected.
+class NoCell final : public QAccessibleInterface, public QAccessibleTableCellInterface {
+public:
+    bool isValid() const override { return false; }
+    QObject *object() const override { return nullptr; }
+    QAccessibleInterface *parent() const override { return nullptr; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QString text(QAccessible::Text) const override { return {}; }
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override { return {}; }
+    QAccessible::Role role() const override { return QAccessible::NoRole; }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        s.invisible = true;
+        return s;
+    }
+    void *interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::TableCellInterface
+                   ? static_cast<QAccessibleTableCellInterface *>(this)
+                   : nullptr;
+    }
+
+    bool isSelected() const override { return false; }
+    QList<QAccessibleInterface *> columnHeaderCells() const override { return {}; }
+    QList<QAccessibleInterface *> rowHeaderCells() const override { return {}; }
+    int columnIndex() const override { return -1; }
+    int rowIndex() const override { return -1; }
+    int columnExtent() const override { return 0; }
+    int rowExtent() const override { return 0; }
+    QAccessibleInterface *table() const override { return nullptr; }
+};
+
 class TableAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
     explicit TableAccessible(FlexGrid *grid) : QAccessibleWidget(grid, QAccessible::Table) {}
     ~TableAccessible() override {
         for (const auto &[index, id] : cells_) QAccessible::deleteAccessibleInterface(id);
+        if (noCell_) QAccessible::deleteAccessibleInterface(noCell_);
     }
 
     FlexGrid *grid() const { return static_cast<FlexGrid *>(widget()); }
 
     // Cells are made when first asked for and kept for the grid's life, as screen readers
-    // expect the same cell to stay the same object.
-    QAccessibleInterface *cellAt(int row, int col) const override {
+    // expect the same cell to stay the same object; nullptr outside the table.
+    QAccessibleInterface *cell(int row, int col) const {
         if (row < 0 || col < 0 || row >= grid()->rows() || col >= grid()->cols()) return nullptr;
         const int index = row * grid()->cols() + col;
         const auto it = cells_.find(index);
         if (it != cells_.end()) return QAccessible::accessibleInterface(it->second);
-        auto *cell = new CellAccessible(grid(), row, col);
-        cells_[index] = QAccessible::registerAccessibleInterface(cell);
-        return cell;
+        auto *made = new CellAccessible(grid(), row, col);
+        cells_[index] = QAccessible::registerAccessibleInterface(made);
+        return made;
+    }
+
+    QAccessibleInterface *cellAt(int row, int col) const override {
+        if (QAccessibleInterface *found = cell(row, col)) return found;
+        // Registered as the cells are, so that whatever holds it finds it gone with the table.
+        if (!noCell_) noCell_ = QAccessible::registerAccessibleInterface(new NoCell);
+        return QAccessible::accessibleInterface(noCell_);
     }
 
     int childCount() const override { return grid()->rows() * grid()->cols(); }
     QAccessibleInterface *child(int index) const override {
-        return index < 0 ? nullptr : cellAt(index / grid()->cols(), index % grid()->cols());
+        return index < 0 ? nullptr : cell(index / grid()->cols(), index % grid()->cols());
     }
     int indexOfChild(const QAccessibleInterface *child) const override {
-        const auto *cell =
+        const auto *found =
             child ? const_cast<QAccessibleInterface *>(child)->tableCellInterface() : nullptr;
-        return cell ? cell->rowIndex() * grid()->cols() + cell->columnIndex() : -1;
+        if (!found || found->rowIndex() < 0) return -1;
+        return found->rowIndex() * grid()->cols() + found->columnIndex();
     }
     QAccessibleInterface *childAt(int x, int y) const override {
         const QPoint at = grid()->cellAt(grid()->viewport()->mapFromGlobal(QPoint(x, y)));
-        return at.x() < 0 ? nullptr : cellAt(at.y(), at.x());
+        return cell(at.y(), at.x());
     }
     QAccessibleInterface *focusChild() const override {
-        return grid()->hasFocus() ? cellAt(grid()->row(), grid()->col()) : nullptr;
+        return grid()->hasFocus() ? cell(grid()->row(), grid()->col()) : nullptr;
     }
     void *interface_cast(QAccessible::InterfaceType type) override {
         if (type == QAccessible::TableInterface)
@@ -134,6 +180,7 @@ public:
 
 private:
     mutable std::map<int, QAccessible::Id> cells_;
+    mutable QAccessible::Id noCell_ = 0;
 };
 
 QAccessibleInterface *tableFactory(const QString &, QObject *object) {

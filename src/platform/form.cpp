@@ -20,7 +20,19 @@ Form::~Form() {
 
 void Form::closeEvent(QCloseEvent *event) {
     QWidget::closeEvent(event);
-    if (event->isAccepted()) Forms::instance().forget(objectName(), this);
+    if (!event->isAccepted()) return;
+    stopAnswering();
+    Forms::instance().forget(objectName(), this);
+}
+
+void Form::stopAnswering() {
+    // Two presses can arrive in one pass of the event loop (a screen reader sends them so), and an
+    // animated click lands a moment after its press, whether its form is enabled by then or not:
+    // disabled, the form takes no new press, and silenced, no press already made reaches a
+    // handler. The form is hidden and destroyed a moment later, so nothing else listens.
+    setEnabled(false);
+    blockSignals(true);
+    for (QObject *child : findChildren<QObject *>()) child->blockSignals(true);
 }
 
 void Form::setClientArea(int left, int top, int width, int height) {
@@ -92,6 +104,7 @@ void Forms::unload(Form *form) {
     // from the table of loaded forms, and is destroyed once that handler has returned.
     const auto it = loaded_.find(form->objectName());
     if (it != loaded_.end() && it->second == form) loaded_.erase(it);
+    form->stopAnswering();
     form->hide();
     form->deleteLater();
 }
@@ -109,6 +122,7 @@ void Forms::endProgram() {
         const QPointer<Form> form = loaded_.begin()->second;
         loaded_.erase(loaded_.begin());
         if (form) {
+            form->stopAnswering();
             form->hide();
             form->deleteLater();
         }

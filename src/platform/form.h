@@ -42,6 +42,8 @@ protected:
 
 private:
     void placeWidget(QWidget *widget, int left, int top, int width, int height);
+    // Once the form has started to leave, no press on it changes anything.
+    void stopAnswering();
 };
 
 class Forms : public QObject {
@@ -62,7 +64,8 @@ public:
         return static_cast<F *>(show(name, [&] { return new F(std::forward<Args>(args)...); }));
     }
 
-    // Unloads a form without ending the program, also when it was the last one.
+    // Unloads a form without ending the program, also when it was the last one. From then on a
+    // press on the form, also one already under way, does nothing.
     void unload(Form *form);
 
     // Closes every form at once and ends the program.

@@ -7,6 +7,14 @@
 namespace messagebox {
 
 bool askYesNo(QWidget *owner, const QString &text, const QString &title) {
+    // A screen reader can press the button that asked behind the open box again; each question
+    // asked then would run its own event loop inside the last one's, without end.
+    static QPointer<QMessageBox> open;
+    if (open) {
+        open->raise();
+        open->activateWindow();
+        return false;
+    }
     // On the heap and watched, never on the stack: a screen reader can press a button behind the
     // modal box, and an owner unloaded that way deletes the box inside exec().
     const QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Question, title, text,
@@ -16,6 +24,7 @@ bool askYesNo(QWidget *owner, const QString &text, const QString &title) {
     // Korean also where Qt's own translation is missing.
     box->button(QMessageBox::Yes)->setText(QStringLiteral("예"));
     box->button(QMessageBox::No)->setText(QStringLiteral("아니요"));
+    open = box;
     const int answer = box->exec();
     if (!box) return false;  // gone with its owner, unanswered
     delete box.data();

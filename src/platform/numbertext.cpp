@@ -68,7 +68,7 @@ Parsed parse(QStringView text) {
     }
 
     // The mantissa as 0.d1d2d3... x 10^scale, its significant digits copied into a fixed buffer
-    // whatever the length of the text: a pasted text has no limit.
+    // whatever the length of the text: a pasted one runs to many thousands of characters.
     std::array<char, kKeptDigits + 32> out;
     qsizetype kept = 0;
     bool nonZeroDropped = false;
