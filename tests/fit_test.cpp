@@ -288,6 +288,15 @@ TEST_F(FittedCellsTest, HoveringANarrowerCellShowsItsWholeTextWhichFollowsTheCel
     EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
 }
 
+// Opens the square form of `dimension` from the start-up form and types `centre`; its name.
+QString openSquare(int dimension, const char *centre) {
+    const QString name = QStringLiteral("Form%1").arg(dimension);
+    startProgram();
+    click("Veltrim", QStringLiteral("Command%1").arg(dimension));
+    typeNum(name, centre);
+    return name;
+}
+
 // How much of a square the narrower drawings save from the mark, and their glyphs in every
 // narrower cell in view: as many runs of ink as characters, never two touching.
 struct ShareCase {
@@ -300,11 +309,7 @@ class MarkedShareTest : public FormsTest, public testing::WithParamInterface<Sha
 
 TEST_P(MarkedShareTest, FewCellsShowTheMarkAndNarrowerGlyphsStandApart) {
     const ShareCase c = GetParam();
-    const QString name = QStringLiteral("Form%1").arg(c.dimension);
-    startProgram();
-    click("Veltrim", QStringLiteral("Command%1").arg(c.dimension));
-    typeNum(name, c.centre);
-    FlexGrid *g = grid(name);
+    FlexGrid *g = grid(openSquare(c.dimension, c.centre));
     ASSERT_NE(g, nullptr);
     int marked = 0;
     for (int r = 0; r < g->rows(); ++r)
@@ -390,10 +395,7 @@ class ValueLabelsTest : public FormsTest, public testing::WithParamInterface<Lab
 
 TEST_P(ValueLabelsTest, ReadWholeAndKeepToTheirOwnRoomThenNarrowBack) {
     const LabelCase c = GetParam();
-    const QString name = QStringLiteral("Form%1").arg(c.dimension);
-    startProgram();
-    click("Veltrim", QStringLiteral("Command%1").arg(c.dimension));
-    typeNum(name, c.centre);
+    const QString name = openSquare(c.dimension, c.centre);
     expectValueLabelsFit(name);
     // The centre column and the averages read the centre number, whole.
     const QString centre = numtext::toText(numtext::toNumber(QString::fromUtf8(c.centre)));
