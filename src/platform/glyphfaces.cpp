@@ -36,7 +36,6 @@ GlyphFaces::GlyphFaces(const QFont &normal, qreal dpr) : dpr_(dpr) {
             const bool has = qsizetype(g) < indexes.size() && indexes[qsizetype(g)] != 0;
             drawable_[g] = drawable_[g] && has;
             if (!has) continue;
-            face.index[g] = indexes[qsizetype(g)];
             face.advance[g] = advances[qsizetype(g)].x();
         }
         drawMask(face);

@@ -74,7 +74,6 @@ private:
     struct Face {
         QFont font;
         QRawFont raw;
-        std::array<quint32, kGlyphs> index{};
         std::array<qreal, kGlyphs> advance{};
         // Each glyph's ink in device pixels, from its origin on the baseline, and where it lies
         // in `mask`, the glyphs drawn in black.
