@@ -61,7 +61,7 @@ TEST(TextFit, PlacesEachTextInTheFirstDrawingThatFitsOrAsTheMark) {
                 ++asked;
                 return c.widths[std::size_t(step)];
             },
-            10, c.room, c.align, 6);
+            10, c.room, c.align, [] { return 6.0; });
         EXPECT_EQ(p.fit, c.fit);
         EXPECT_EQ(p.step, c.step);
         EXPECT_NEAR(p.x, c.x, 1e-9);

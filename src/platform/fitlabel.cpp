@@ -44,12 +44,16 @@ FitLabel::FitLabel(QWidget *parent) : QWidget(parent) {
         return true;
     }();
     Q_UNUSED(installed);
-    updateFaces();
 }
 
-void FitLabel::updateFaces() {
-    faces_ = &GlyphFaces::of(font(), devicePixelRatioF());
-    ascii_ = faces_->draws(text_) ? text_.toLatin1() : QByteArray();
+const GlyphFaces &FitLabel::facesAt(qreal dpr) const {
+    if (dpr != devicePixelRatioF()) return GlyphFaces::of(font(), dpr);
+    if (!faces_) faces_ = &GlyphFaces::of(font(), dpr);
+    return *faces_;
+}
+
+QByteArray FitLabel::stamped(const GlyphFaces &faces) const {
+    return faces.draws(text_) ? text_.toLatin1() : QByteArray();
 }
 
 void FitLabel::setAlignment(Qt::Alignment alignment) {
@@ -68,7 +72,6 @@ void FitLabel::setDesignedGeometry(const QRect &rect) {
 void FitLabel::setValue(const QString &text) {
     const bool changed = text != text_;
     text_ = text;
-    ascii_ = faces_->draws(text_) ? text_.toLatin1() : QByteArray();
     fit();
     if (changed && QAccessible::isActive()) {
         QAccessibleEvent event(this, QAccessible::NameChanged);
@@ -117,40 +120,41 @@ QRect FitLabel::room() const {
     return room;
 }
 
-textfit::Placement FitLabel::placeIn(const GlyphFaces &faces, int width) const {
+qreal FitLabel::normalWidth() const {
     // Texts longer than any place can hold are not measured: laying them out costs, and they
-    // would show as the mark all the same.
-    const bool measurable = text_.size() <= textfit::kMeasureLimit;
-    const std::string_view ascii(ascii_.constData(), std::size_t(ascii_.size()));
+    // would show as the mark all the same. A label needs a little beyond its text's advance to
+    // draw it whole.
+    if (text_.size() > textfit::kMeasureLimit) return std::numeric_limits<qreal>::infinity();
+    return std::ceil(QFontMetricsF(font()).horizontalAdvance(text_)) + kSlack;
+}
+
+textfit::Placement FitLabel::placeIn(qreal dpr, int width, qreal normal) const {
+    std::optional<QByteArray> ascii;  // the text as the stamps draw it, once a drawing needs it
     return textfit::place(
         [&](int step) {
-            if (!measurable) return std::numeric_limits<double>::infinity();
-            // A label needs a little beyond its text's advance to draw it whole; drawn narrower
-            // or as the mark, the text is painted here and needs none.
-            if (step == 0)
-                return std::ceil(QFontMetricsF(font()).horizontalAdvance(text_)) + kSlack;
+            if (step == 0 || std::isinf(normal)) return double(normal);
+            // Drawn narrower, the text is painted here and needs no slack.
+            const GlyphFaces &faces = facesAt(dpr);
+            if (!ascii) ascii = stamped(faces);
+            if (ascii->isEmpty()) return QFontMetricsF(faces.font(step)).horizontalAdvance(text_);
             // Its edges fall between device pixels at fractional ratios: a pixel more keeps it
             // whole inside the label.
-            if (!ascii_.isEmpty())
-                return faces.width(ascii, step) +
-                       (faces.dpr() == std::round(faces.dpr()) ? 0 : 1 / faces.dpr());
-            return QFontMetricsF(faces.font(step)).horizontalAdvance(text_);
+            return faces.width(std::string_view(ascii->constData(), std::size_t(ascii->size())),
+                               step) +
+                   (dpr == std::round(dpr) ? 0 : 1 / dpr);
         },
-        0, width, alignment_, faces.markAdvance());
+        0, width, alignment_, [&] { return facesAt(dpr).markAdvance(); });
 }
 
 void FitLabel::fit() {
-    const bool measurable = text_.size() <= textfit::kMeasureLimit;
     const QRect room = this->room();
     QRect geometry = designed_.intersected(room);
-    const qreal needed = measurable
-                             ? std::ceil(QFontMetricsF(font()).horizontalAdvance(text_)) + kSlack
-                             : std::numeric_limits<qreal>::infinity();
+    const qreal needed = normalWidth();
     if (needed > geometry.width()) {
         const int extra = int(std::min<qreal>(needed, room.width())) - geometry.width();
         geometry = textfit::widened(geometry, extra, alignment_).intersected(room);
     }
-    placement_ = placeIn(*faces_, geometry.width());
+    placement_ = placeIn(devicePixelRatioF(), geometry.width(), needed);
     setToolTip(placement_.fit == textfit::Fit::Normal ? QString() : text_);
     if (geometry != this->geometry()) setGeometry(geometry);
     update();
@@ -170,7 +174,7 @@ bool FitLabel::event(QEvent *event) {
     }
     // Sent to every widget of a window that moved to another screen.
     if (event->type() == QEvent::ScreenChangeInternal) {
-        updateFaces();
+        faces_ = nullptr;
         if (designed_.isValid()) fit();
     }
     return QWidget::event(event);
@@ -179,7 +183,7 @@ bool FitLabel::event(QEvent *event) {
 void FitLabel::changeEvent(QEvent *event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
-        updateFaces();
+        faces_ = nullptr;
         if (designed_.isValid()) fit();
     }
 }
@@ -194,8 +198,9 @@ void FitLabel::paintEvent(QPaintEvent *) {
     // A grab or a print may paint at another ratio than the screen's: the device painted on
     // tells.
     const qreal dpr = painter.paintEngine()->paintDevice()->devicePixelRatioF();
-    const GlyphFaces &faces = dpr == faces_->dpr() ? *faces_ : GlyphFaces::of(font(), dpr);
-    const textfit::Placement placement = &faces == faces_ ? placement_ : placeIn(faces, width());
+    const GlyphFaces &faces = facesAt(dpr);
+    const textfit::Placement placement =
+        dpr == devicePixelRatioF() ? placement_ : placeIn(dpr, width(), normalWidth());
     const QRect contents = contentsRect();
     // The line a normal text would stand on.
     auto baselineFor = [&](const QFontMetricsF &metrics) {
@@ -207,9 +212,10 @@ void FitLabel::paintEvent(QPaintEvent *) {
         return std::round(top + metrics.ascent());
     };
     const QColor colour = palette().color(foregroundRole());
-    if (placement.fit == textfit::Fit::Mark || !ascii_.isEmpty()) {
+    const QByteArray ascii = stamped(faces);
+    if (placement.fit == textfit::Fit::Mark || !ascii.isEmpty()) {
         GlyphFaces::Pen pen(painter, faces);
-        pen.draw(std::string_view(ascii_.constData(), std::size_t(ascii_.size())), placement,
+        pen.draw(std::string_view(ascii.constData(), std::size_t(ascii.size())), placement,
                  baselineFor(QFontMetricsF(font())), colour.rgba());
         return;
     }

@@ -48,14 +48,18 @@ protected:
 
 private:
     void fit();
-    // Draws in the label's face at the ratio of the screen it is on.
-    void updateFaces();
-    // How the text is drawn in `faces` within `width` pixels.
-    textfit::Placement placeIn(const GlyphFaces &faces, int width) const;
+    // The faces the label draws in at `dpr`; those of its screen's ratio are kept until its font
+    // or screen changes.
+    const GlyphFaces &facesAt(qreal dpr) const;
+    // The text as the glyph stamps of `faces` draw it, or empty where they cannot.
+    QByteArray stamped(const GlyphFaces &faces) const;
+    // The width the text needs at its normal width; infinite for a text longer than any place.
+    qreal normalWidth() const;
+    // How the text is drawn at `dpr` within `width` pixels, `normal` being its normalWidth().
+    textfit::Placement placeIn(qreal dpr, int width, qreal normal) const;
 
     QString text_;
-    QByteArray ascii_;  // the text, where the glyph stamps draw it; else empty
-    const GlyphFaces *faces_ = nullptr;
+    mutable const GlyphFaces *faces_ = nullptr;  // made when first needed
     Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignTop;
     QRect designed_;
     mutable std::optional<QRect> room_;

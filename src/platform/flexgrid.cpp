@@ -35,7 +35,6 @@ FlexGrid::FlexGrid(int rows, int cols, QWidget *parent)
       cols_(cols),
       cells_(rows, cols),
       model_(std::make_unique<flexgrid::CellModel>(cells_, this)),
-      drawing_(cellFont(), 1),
       colTwips_(std::size_t(cols), kDefaultColTwips),
       rowTwips_(std::size_t(rows), 0) {
     Q_ASSERT(rows > 0 && cols > 0);

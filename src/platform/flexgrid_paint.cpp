@@ -20,8 +20,6 @@ std::string_view ascii(const Cell &cell) {
 
 }  // namespace
 
-Drawing::Drawing(const QFont &font, qreal dpr) : font_(font), faces_(&GlyphFaces::of(font, dpr)) {}
-
 void Drawing::setFace(const QFont &font, qreal dpr) {
     if (font.key() != font_.key())
         for (auto &cache : staticTexts_) cache.clear();
@@ -64,7 +62,8 @@ textfit::Placement Drawing::placement(const GlyphFaces &faces, const Cells &cell
                                       const QRect &box, Qt::Alignment alignment,
                                       bool stamped) const {
     return textfit::place([&](int step) { return textWidth(faces, cells, i, step, stamped); },
-                          box.left(), box.width(), alignment, faces.markAdvance());
+                          box.left(), box.width(), alignment,
+                          [&faces] { return faces.markAdvance(); });
 }
 
 textfit::Placement Drawing::placement(const Cells &cells, int i, const QRect &box) const {
@@ -132,8 +131,14 @@ void Drawing::paint(QPainter &painter, const Cells &cells, const View &view) con
         return std::round(top);
     };
     // Texts. ASCII texts are copied glyph by glyph from the stamps, in whole device pixels; the
-    // rest are laid out once, and drawn after them.
-    std::vector<int> laidOut;
+    // rest are laid out once, and drawn after them where they were placed.
+    struct LaidOut {
+        int i;
+        QRect box;
+        Qt::Alignment align;
+        textfit::Placement place;
+    };
+    std::vector<LaidOut> laidOut;
     {
         GlyphFaces::Pen pen(painter, faces);
         const qreal height = faces.ascent() + faces.descent();
@@ -151,7 +156,7 @@ void Drawing::paint(QPainter &painter, const Cells &cells, const View &view) con
                 const bool stamped = isStamped(faces, cell);
                 const textfit::Placement place = placement(faces, cells, i, box, align, stamped);
                 if (!stamped && place.fit != textfit::Fit::Mark) {
-                    laidOut.push_back(i);
+                    laidOut.push_back({i, box, align, place});
                     continue;
                 }
                 // Only a place narrower than one "#" or lower than the face needs a clip; it is
@@ -165,14 +170,7 @@ void Drawing::paint(QPainter &painter, const Cells &cells, const View &view) con
             }
         }
     }
-    for (const int i : laidOut) {
-        const int r = i / cols;
-        const int c = i % cols;
-        const QRect box = textBox(QRect(colX[std::size_t(c)] - dx, rowY[std::size_t(r)] - dy,
-                                        colX[std::size_t(c + 1)] - colX[std::size_t(c)],
-                                        rowY[std::size_t(r + 1)] - rowY[std::size_t(r)]));
-        const Qt::Alignment align = cells.alignment(i);
-        const textfit::Placement place = placement(faces, cells, i, box, align, false);
+    for (const auto &[i, box, align, place] : laidOut) {
         const QStaticText &text = staticText(cells.text(i), place.step);
         painter.save();
         if (text.size().height() > box.height()) painter.setClipRect(box);

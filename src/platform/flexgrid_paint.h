@@ -21,8 +21,7 @@ namespace flexgrid {
 
 class Drawing {
 public:
-    Drawing(const QFont &font, qreal dpr);
-    // The face and the device pixel ratio the cells are drawn in.
+    // The face and the device pixel ratio the cells are drawn in; set before the first use.
     void setFace(const QFont &font, qreal dpr);
 
     // Where a cell's text may stand within the cell's rectangle.
@@ -54,7 +53,7 @@ private:
                                  const QRect &box, Qt::Alignment alignment, bool stamped) const;
 
     QFont font_;
-    const GlyphFaces *faces_;
+    const GlyphFaces *faces_ = nullptr;
     // Texts that are not drawn from the stamps, laid out once for each drawing.
     mutable std::array<QHash<QString, QStaticText>, textfit::kSteps> staticTexts_;
 };

@@ -42,10 +42,11 @@ struct Placement {
 
 // Places the text in the room [left, left + roomWidth), keeping `alignment` (left, right or
 // centred): in the first step whose width fits, or else as the mark. `widthOf(step)` is asked
-// only for the steps tried. `markWidth` is the advance of one "#".
-template <class WidthOf>
+// only for the steps tried, and `markWidthOf()`, the advance of one "#", only for the mark: what
+// they measure need not be prepared for a text that fits.
+template <class WidthOf, class MarkWidthOf>
 Placement place(WidthOf &&widthOf, double left, double roomWidth, Qt::Alignment alignment,
-                double markWidth);
+                MarkWidthOf &&markWidthOf);
 
 // `place` grown by `extra` pixels about `alignment`: rightwards, leftwards, or on both sides.
 QRect widened(QRect place, int extra, Qt::Alignment alignment);
@@ -59,14 +60,14 @@ Placement placed(int step, double width, double left, double roomWidth, Qt::Alig
 Placement marked(double left, double roomWidth, Qt::Alignment alignment, double markWidth);
 }  // namespace detail
 
-template <class WidthOf>
+template <class WidthOf, class MarkWidthOf>
 Placement place(WidthOf &&widthOf, double left, double roomWidth, Qt::Alignment alignment,
-                double markWidth) {
+                MarkWidthOf &&markWidthOf) {
     for (int step = 0; step < kSteps; ++step) {
         const double width = widthOf(step);
         if (width <= roomWidth) return detail::placed(step, width, left, roomWidth, alignment);
     }
-    return detail::marked(left, roomWidth, alignment, markWidth);
+    return detail::marked(left, roomWidth, alignment, markWidthOf());
 }
 
 }  // namespace textfit
