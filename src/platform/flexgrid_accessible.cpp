@@ -11,26 +11,40 @@ namespace {
 
 class TableAccessible;
 
-class CellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface {
+// What every cell of the table is: a leaf, read-only, never selected, without headers.
+class LeafCell : public QAccessibleInterface, public QAccessibleTableCellInterface {
 public:
-    CellAccessible(FlexGrid *grid, int row, int col) : grid_(grid), row_(row), col_(col) {}
-
-    bool isValid() const override { return grid_ && row_ < grid_->rows() && col_ < grid_->cols(); }
     QObject *object() const override { return nullptr; }
-    QAccessibleInterface *parent() const override {
-        return QAccessible::queryAccessibleInterface(grid_);
-    }
     QAccessibleInterface *child(int) const override { return nullptr; }
     QAccessibleInterface *childAt(int, int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    void setText(QAccessible::Text, const QString &) override {}
+    void *interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::TableCellInterface
+                   ? static_cast<QAccessibleTableCellInterface *>(this)
+                   : nullptr;
+    }
+
+    bool isSelected() const override { return false; }
+    QList<QAccessibleInterface *> columnHeaderCells() const override { return {}; }
+    QList<QAccessibleInterface *> rowHeaderCells() const override { return {}; }
+};
+
+class CellAccessible final : public LeafCell {
+public:
+    CellAccessible(FlexGrid *grid, int row, int col) : grid_(grid), row_(row), col_(col) {}
+
+    bool isValid() const override { return grid_ && row_ < grid_->rows() && col_ < grid_->cols(); }
+    QAccessibleInterface *parent() const override {
+        return QAccessible::queryAccessibleInterface(grid_);
+    }
     // A screen reader may still hold a cell after its grid is gone: it then reads as empty.
     QString text(QAccessible::Text t) const override {
         if (!grid_) return {};
         return t == QAccessible::Name || t == QAccessible::Value ? grid_->textMatrix(row_, col_)
                                                                  : QString();
     }
-    void setText(QAccessible::Text, const QString &) override {}
     QRect rect() const override {
         if (!grid_) return {};
         const QRect cell = grid_->cellRect(row_, col_);
@@ -48,15 +62,7 @@ public:
         s.offscreen = s.invisible;
         return s;
     }
-    void *interface_cast(QAccessible::InterfaceType type) override {
-        return type == QAccessible::TableCellInterface
-                   ? static_cast<QAccessibleTableCellInterface *>(this)
-                   : nullptr;
-    }
 
-    bool isSelected() const override { return false; }
-    QList<QAccessibleInterface *> columnHeaderCells() const override { return {}; }
-    QList<QAccessibleInterface *> rowHeaderCells() const override { return {}; }
     int columnIndex() const override { return col_; }
     int rowIndex() const override { return row_; }
     int columnExtent() const override { return 1; }
@@ -72,17 +78,11 @@ private:
 // What the table gives for a cell it does not have. Qt's AT-SPI bridge reads the extent and the
 // selection of whatever cellAt gives, unchecked, and crashed on the empty answer; this one answers
 // for no cell: no place, no extent, not selected.
-class NoCell final : public QAccessibleInterface, public QAccessibleTableCellInterface {
+class NoCell final : public LeafCell {
 public:
     bool isValid() const override { return false; }
-    QObject *object() const override { return nullptr; }
     QAccessibleInterface *parent() const override { return nullptr; }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
     QString text(QAccessible::Text) const override { return {}; }
-    void setText(QAccessible::Text, const QString &) override {}
     QRect rect() const override { return {}; }
     QAccessible::Role role() const override { return QAccessible::NoRole; }
     QAccessible::State state() const override {
@@ -90,15 +90,7 @@ public:
         s.invisible = true;
         return s;
     }
-    void *interface_cast(QAccessible::InterfaceType type) override {
-        return type == QAccessible::TableCellInterface
-                   ? static_cast<QAccessibleTableCellInterface *>(this)
-                   : nullptr;
-    }
 
-    bool isSelected() const override { return false; }
-    QList<QAccessibleInterface *> columnHeaderCells() const override { return {}; }
-    QList<QAccessibleInterface *> rowHeaderCells() const override { return {}; }
     int columnIndex() const override { return -1; }
     int rowIndex() const override { return -1; }
     int columnExtent() const override { return 0; }
