@@ -6,9 +6,11 @@
 #include <QImage>
 #include <QPainter>
 #include <QScreen>
+#include <QStyle>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -31,24 +33,32 @@ struct Ink {
     int left = 0;
     int top = 0;
     std::vector<std::string> rows;
+    int bottom = 0;  // its lowest row of ink; of a smoothed glyph, half strength at least
 };
 
 // The glyphs in `area` of `image`, left to right: the runs of columns that hold ink of colour
-// `ink`. Every other pixel must be one of `blank`: a smoothed, greyed stroke is a fault.
+// `ink`. Every other pixel must be one of `blank`: a smoothed, greyed stroke is a fault. In a
+// `smooth` drawing, every pixel that is not blank is ink, and a glyph's bottom is its lowest row
+// at least half way from the first blank colour to `ink`.
 std::vector<Ink> glyphsIn(const QImage &image, const QRect &area, QRgb ink,
-                          std::initializer_list<QRgb> blank) {
-    auto inked = [&](int x, int y) { return (image.pixel(x, y) & 0xffffff) == (ink & 0xffffff); };
+                          std::initializer_list<QRgb> blank, bool smooth = false) {
+    auto isBlank = [&](int x, int y) {
+        const QRgb pixel = image.pixel(x, y) & 0xffffff;
+        return std::any_of(blank.begin(), blank.end(),
+                           [&](QRgb b) { return (b & 0xffffff) == pixel; });
+    };
+    auto inked = [&](int x, int y) {
+        return smooth ? !isBlank(x, y) : (image.pixel(x, y) & 0xffffff) == (ink & 0xffffff);
+    };
     std::vector<Ink> glyphs;
     int start = -1;
     for (int x = area.left(); x <= area.right() + 1; ++x) {
         bool any = false;
         for (int y = area.top(); x <= area.right() && y <= area.bottom(); ++y) {
-            const QRgb pixel = image.pixel(x, y) & 0xffffff;
             any = any || inked(x, y);
-            if (!inked(x, y) && std::none_of(blank.begin(), blank.end(),
-                                             [&](QRgb b) { return (b & 0xffffff) == pixel; }))
+            if (!inked(x, y) && !isBlank(x, y))
                 ADD_FAILURE() << "a pixel neither ink nor background at (" << x << ", " << y
-                              << "): " << std::hex << pixel;
+                              << "): " << std::hex << image.pixel(x, y);
         }
         if (any && start < 0) start = x;
         if (!any && start >= 0) {
@@ -59,7 +69,17 @@ std::vector<Ink> glyphsIn(const QImage &image, const QRect &area, QRgb ink,
                         top = std::min(top, y);
                         bottom = std::max(bottom, y);
                     }
-            Ink glyph{start, top, {}};
+            Ink glyph{start, top, {}, bottom};
+            if (smooth) {
+                const int full = std::abs(qGray(ink) - qGray(*blank.begin()));
+                auto strong = [&](int gx, int y) {
+                    return 2 * std::abs(qGray(image.pixel(gx, y)) - qGray(*blank.begin())) >= full;
+                };
+                glyph.bottom = std::numeric_limits<int>::min();
+                for (int gx = start; gx < x; ++gx)
+                    for (int y = top; y <= bottom; ++y)
+                        if (strong(gx, y)) glyph.bottom = std::max(glyph.bottom, y);
+            }
             for (int y = top; y <= bottom; ++y) {
                 std::string row;
                 for (int gx = start; gx < x; ++gx) row += inked(gx, y) ? '#' : '.';
@@ -69,6 +89,45 @@ std::vector<Ink> glyphsIn(const QImage &image, const QRect &area, QRgb ink,
             start = -1;
         }
     }
+    return glyphs;
+}
+
+int bottomOf(const Ink &glyph) {
+    return glyph.bottom;
+}
+
+// The point among the glyphs of a number: the one whose ink starts lowest. Digits may touch at
+// their normal width; the point stands apart from them.
+std::size_t pointAmong(const std::vector<Ink> &glyphs) {
+    return std::size_t(std::max_element(glyphs.begin(), glyphs.end(),
+                                        [](const Ink &a, const Ink &b) { return a.top < b.top; }) -
+                       glyphs.begin());
+}
+
+// The lowest ink row of the glyphs other than the point: the digits' (a minus stands higher).
+int digitsLine(const std::vector<Ink> &glyphs, std::size_t point) {
+    int line = std::numeric_limits<int>::min();
+    for (std::size_t k = 0; k < glyphs.size(); ++k)
+        if (k != point) line = std::max(line, bottomOf(glyphs[k]));
+    return line;
+}
+
+// The rule for a point at every ratio: its lowest ink row is its digits' lowest.
+void expectPointOnLine(const std::vector<Ink> &glyphs, const QString &text) {
+    if (!text.contains(QLatin1Char('.')) || glyphs.size() < 2) return;
+    const std::size_t point = pointAmong(glyphs);
+    EXPECT_EQ(bottomOf(glyphs[point]), digitsLine(glyphs, point))
+        << "the point is off the digits' line";
+}
+
+// `glyphs` of `text` as drawText draws them, with a point it drops below its digits' line raised
+// onto it, as the stamps draw it.
+std::vector<Ink> pointSeated(std::vector<Ink> glyphs, const QString &text) {
+    if (!text.contains(QLatin1Char('.')) || glyphs.size() < 2) return glyphs;
+    const std::size_t point = pointAmong(glyphs);
+    const int up = std::max(0, bottomOf(glyphs[point]) - digitsLine(glyphs, point));
+    glyphs[point].top -= up;
+    glyphs[point].bottom -= up;
     return glyphs;
 }
 
@@ -87,6 +146,7 @@ Ink referenceGlyph(const QFont &font, qreal ratio, char c) {
     EXPECT_EQ(glyphs.size(), 1u) << c;
     Ink glyph = glyphs.empty() ? Ink{} : glyphs.front();
     glyph.top -= int(std::lround(60 * ratio));
+    glyph.bottom -= int(std::lround(60 * ratio));
     return glyph;
 }
 
@@ -99,6 +159,18 @@ QRect devicePixels(QWidget *from, QWidget *window, const QRect &rect, qreal rati
     const int bottom = int(std::floor((at.bottom() + 1) * ratio)) - 1;
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
+
+// A text drawn as the style draws a label's.
+struct StyleDrawn : QWidget {
+    using QWidget::QWidget;
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        style()->drawItemText(&painter, rect(), int(alignment), palette(), isEnabled(), text,
+                              foregroundRole());
+    }
+    QString text;
+    Qt::Alignment alignment;
+};
 
 // A window with a grid of the texts, one per column and one empty column for the current cell,
 // and a right-aligned value label that cannot widen.
@@ -152,10 +224,12 @@ protected:
             SCOPED_TRACE(testing::Message() << "'" << c << "'");
             const Ink expected = referenceGlyph(face, ratio, c);
             EXPECT_EQ(shown[std::size_t(k)].rows, expected.rows);
+            if (c == '.') continue;
             const int baseline = shown[std::size_t(k)].top - expected.top;
-            if (k == 0) line = baseline;
+            if (k == 0 || (k == 1 && text[0] == QLatin1Char('.'))) line = baseline;
             EXPECT_EQ(baseline, line) << "off the line";
         }
+        expectPointOnLine(shown, text);
     }
 
     // Returns the drawings used, one bit each.
@@ -186,7 +260,8 @@ protected:
                                          textfit::narrowerFont(grid->font(), step), ratio);
                     continue;
                 }
-                // At its normal width, exactly what drawText draws where the grid puts it.
+                // At its normal width, exactly what drawText draws where the grid puts it, but for
+                // a point it drops below the digits' line.
                 const int pen = int(std::lround(grid->cellPlacement(0, c).x));
                 bool same = false;
                 for (int baseline = cell.top(); !same && baseline <= cell.bottom(); ++baseline) {
@@ -199,8 +274,8 @@ protected:
                     painter.setPen(Qt::black);
                     painter.drawText(QPointF(pen, baseline), kTexts[c]);
                     painter.end();
-                    const auto expected =
-                        glyphsIn(reference, area, qRgb(0, 0, 0), {qRgb(255, 255, 255)});
+                    const auto expected = pointSeated(
+                        glyphsIn(reference, area, qRgb(0, 0, 0), {qRgb(255, 255, 255)}), kTexts[c]);
                     same = expected.size() == shown.size() &&
                            std::equal(shown.begin(), shown.end(), expected.begin(),
                                       [](const Ink &a, const Ink &b) {
@@ -209,6 +284,7 @@ protected:
                                       });
                 }
                 EXPECT_TRUE(same) << "not where drawText puts it";
+                expectPointOnLine(shown, kTexts[c]);
             }
         }
         return steps;
@@ -237,6 +313,60 @@ protected:
         }
     }
 
+    // At its normal width, a label draws what its style draws, pixel for pixel, smoothed as the
+    // style smooths it and in its colours, enabled or not, but for a point the face drops below
+    // the digits' line.
+    void expectLabelNormalDrawsRight(qreal ratio) {
+        const QRgb background = window.palette().color(QPalette::Window).rgb();
+        label->setDesignedGeometry(QRect(7, 61, 80, 20));
+        // Below the label, apart from it, on the same phase of device pixels at every ratio.
+        constexpr int kBelow = 24;
+        StyleDrawn styled(&window);
+        styled.setGeometry(label->geometry().translated(0, kBelow));
+        styled.setFont(label->font());
+        styled.alignment = label->alignment();
+        styled.show();
+        for (const QString &text : kTexts) {
+            label->setValue(text);
+            ASSERT_EQ(label->placement().fit, Fit::Normal);
+            styled.text = text;
+            int up = 0;  // device pixels the point stands above where the style draws it
+            for (const bool enabled : {true, false}) {
+                SCOPED_TRACE(testing::Message() << "ratio " << ratio << ", " << text.toStdString()
+                                                << (enabled ? "" : ", disabled"));
+                label->setEnabled(enabled);
+                styled.setEnabled(enabled);
+                styled.update();
+                support::settle();
+                const QImage shot = window.grab().toImage();
+                const QRect area = devicePixels(label, &window, label->rect(), ratio);
+                const QImage shown = shot.copy(area);
+                const QImage reference =
+                    shot.copy(area.translated(0, int(std::lround(kBelow * ratio))));
+                const QRect all = shown.rect();
+
+                // The point's columns moved up onto the line, as the label draws it.
+                const QRgb ink = label->palette().color(label->foregroundRole()).rgb();
+                const std::vector<Ink> drawn = glyphsIn(reference, all, ink, {background}, true);
+                const std::size_t point = pointAmong(drawn);
+                if (enabled) up = drawn[point].top - pointSeated(drawn, text)[point].top;
+                QImage expected = reference;
+                const Ink &from = drawn[point];
+                for (int x = from.left; up && x < from.left + int(from.rows.front().size()); ++x)
+                    for (int y = 0; y < all.height(); ++y)
+                        expected.setPixel(
+                            x, y, y + up < all.height() ? reference.pixel(x, y + up) : background);
+                int differ = 0;
+                for (int y = 0; y < all.height(); ++y)
+                    for (int x = 0; x < all.width(); ++x)
+                        differ += shown.pixel(x, y) != expected.pixel(x, y);
+                EXPECT_EQ(differ, 0) << "pixels not as the style draws them";
+                if (enabled) expectPointOnLine(glyphsIn(shown, all, ink, {background}, true), text);
+            }
+        }
+        label->setEnabled(true);
+    }
+
     QWidget window;
     FlexGrid *grid = new FlexGrid(1, kCount + 1, &window);
     FitLabel *label = new FitLabel(&window);
@@ -251,6 +381,7 @@ TEST_F(ScaleTest, NumbersDrawWholeOnTheirLineAtEveryRatio) {
         // At fractional ratios the smallest face comes out no narrower than the condensed one.
         EXPECT_EQ(steps & 0b111, 0b111) << "at " << ratio;
         used |= steps;
+        expectLabelNormalDrawsRight(ratio);
         expectLabelDrawsRight(ratio);
     }
     EXPECT_EQ(used, (1 << textfit::kSteps) - 1);
@@ -265,6 +396,7 @@ TEST_F(ScaleTest, AFontChangeDrawsInTheNewFace) {
     label->setFont(larger);
     support::settle();
     expectGridDrawsRight(1.5);
+    expectLabelNormalDrawsRight(1.5);
     expectLabelDrawsRight(1.5);
 }
 

@@ -6,6 +6,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QStyle>
+#include <QTextLayout>
 #include <QToolTip>
 #include <algorithm>
 #include <cmath>
@@ -188,11 +189,58 @@ void FitLabel::changeEvent(QEvent *event) {
     }
 }
 
+void FitLabel::paintNormal(QPainter &painter) const {
+    auto styled = [&] {
+        style()->drawItemText(&painter, contentsRect(), int(alignment_), palette(), isEnabled(),
+                              text_, foregroundRole());
+    };
+    const qreal dpr = painter.paintEngine()->paintDevice()->devicePixelRatioF();
+    const int raise = text_.contains(QLatin1Char('.')) ? facesAt(dpr).pointRaise() : 0;
+    if (raise == 0) {
+        styled();
+        return;
+    }
+    // Where the face drops its point below the digits' line, where it reads as a comma, the
+    // style's drawing is kept but for each point's columns, drawn again that many device pixels
+    // higher. The columns are the point's ink, smoothed, where the style lays the text out; they
+    // hold nothing of its neighbours, which stand apart from it.
+    const QFontMetricsF metrics(font(), this);
+    const QRectF at = metrics.boundingRect(QRectF(contentsRect()), int(alignment_), text_);
+    const QRectF ink = metrics.boundingRect(QLatin1Char('.'));
+    QTextLayout layout(text_, font(), this);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    const QTransform device = painter.deviceTransform();
+    const QRect all = device.mapRect(QRectF(rect())).toAlignedRect();
+    QRegion points;
+    for (qsizetype i = text_.indexOf(QLatin1Char('.')); i >= 0;
+         i = text_.indexOf(QLatin1Char('.'), i + 1)) {
+        const qreal pen = at.left() + line.cursorToX(int(i));
+        const int left = int(std::floor((pen + ink.left()) * device.m11() + device.dx())) - 1;
+        const int right = int(std::ceil((pen + ink.right()) * device.m11() + device.dx()));
+        points += QRect(left, all.top(), right - left + 1, all.height());
+    }
+    painter.save();
+    const QTransform world = painter.worldTransform();
+    // In device pixels, so the two drawings meet exactly.
+    auto clipTo = [&](const QRegion &pixels) {
+        painter.setWorldTransform(device.inverted() * world);
+        painter.setClipRegion(pixels);
+        painter.setWorldTransform(world);
+    };
+    clipTo(QRegion(all).subtracted(points));
+    styled();
+    clipTo(points);
+    painter.translate(0, -raise / dpr);
+    styled();
+    painter.restore();
+}
+
 void FitLabel::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     if (placement_.fit == textfit::Fit::Normal) {
-        style()->drawItemText(&painter, contentsRect(), int(alignment_), palette(), isEnabled(),
-                              text_, foregroundRole());
+        paintNormal(painter);
         return;
     }
     // A grab or a print may paint at another ratio than the screen's: the device painted on

@@ -57,6 +57,8 @@ private:
     qreal normalWidth() const;
     // How the text is drawn at `dpr` within `width` pixels, `normal` being its normalWidth().
     textfit::Placement placeIn(qreal dpr, int width, qreal normal) const;
+    // The text at its normal width, where the style draws it.
+    void paintNormal(QPainter &painter) const;
 
     QString text_;
     mutable const GlyphFaces *faces_ = nullptr;  // made when first needed

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -39,6 +40,7 @@ GlyphFaces::GlyphFaces(const QFont &normal, qreal dpr) : dpr_(dpr) {
             face.advance[g] = advances[qsizetype(g)].x();
         }
         drawMask(face);
+        seatPoint(face);
     }
     const int digitHeight = -faces_[0].ink[glyph('0')].top();
     for (std::size_t step = 1; step < faces_.size(); ++step)
@@ -89,6 +91,32 @@ void GlyphFaces::drawMask(Face &face) const {
     }
 }
 
+void GlyphFaces::seatPoint(Face &face) {
+    // Here alone a glyph stands elsewhere than drawText puts it. Some faces' own hinting drops the
+    // full stop a device pixel below their digits' line at some sizes (NanumGothicCoding at 18 to
+    // 24 px, so at 150 % to 200 %), and a low point reads as a comma: it is raised onto the line,
+    // its lowest row of ink the digits' lowest. Never lowered: that line is where the digits
+    // stand. A smoothed glyph's ink is what it covers at least half of; fainter edges are not.
+    auto lowest = [&face](char c) {
+        const QRect &ink = face.ink[glyph(c)];
+        const QPoint at = face.at[glyph(c)];
+        for (int y = ink.height() - 1; y >= 0; --y) {
+            const auto *line = reinterpret_cast<const QRgb *>(face.mask.constScanLine(at.y() + y));
+            for (int x = 0; x < ink.width(); ++x)
+                if (qAlpha(line[at.x() + x]) >= 128) return ink.top() + y;
+        }
+        return std::numeric_limits<int>::min();
+    };
+    int line = std::numeric_limits<int>::min();
+    for (char d = '0'; d <= '9'; ++d) line = std::max(line, lowest(d));
+    const int point = lowest('.');
+    if (point == std::numeric_limits<int>::min() || line == std::numeric_limits<int>::min() ||
+        point <= line)
+        return;
+    face.pointRaise = point - line;
+    face.ink[glyph('.')].translate(0, -face.pointRaise);
+}
+
 const QFont &GlyphFaces::font(int step) const {
     return faces_[std::size_t(step)].font;
 }
@@ -99,6 +127,10 @@ qreal GlyphFaces::ascent() const {
 
 qreal GlyphFaces::descent() const {
     return faces_[0].raw.descent();
+}
+
+int GlyphFaces::pointRaise() const {
+    return faces_[0].pointRaise;
 }
 
 qreal GlyphFaces::markAdvance() const {

@@ -30,6 +30,9 @@ public:
     // The normal face's ascent and descent, in pixels.
     qreal ascent() const;
     qreal descent() const;
+    // Device pixels the normal face's point is drawn above where drawText puts it: where the
+    // face's hinting drops it below its digits' line, the distance back onto the line.
+    int pointRaise() const;
     // The advance of one overflow mark in the normal face.
     qreal markAdvance() const;
 
@@ -52,8 +55,9 @@ public:
         Pen &operator=(const Pen &) = delete;
 
         // Draws `text` as `placement` places it, the normal drawing and the mark where a plain
-        // QPainter::drawText puts them, on the line of a normal text whose baseline is at
-        // `baseline`. Narrower digits stand centred on where the normal ones would.
+        // QPainter::drawText puts them (but for a point the face drops, see pointRaise()), on the
+        // line of a normal text whose baseline is at `baseline`. Narrower digits stand centred on
+        // where the normal ones would.
         void draw(std::string_view text, const textfit::Placement &placement, qreal baseline,
                   QRgb rgb);
         // Keeps what is drawn inside `rect`, in the painter's coordinates, until cleared.
@@ -80,7 +84,8 @@ private:
         std::array<QRect, kGlyphs> ink{};
         std::array<QPoint, kGlyphs> at{};
         QImage mask;
-        int raise = 0;  // device pixels that centre its digits on the normal ones
+        int raise = 0;       // device pixels that centre its digits on the normal ones
+        int pointRaise = 0;  // device pixels its point is raised onto its digits' line
     };
     // A face's mask in one colour.
     struct Stamps {
@@ -101,6 +106,7 @@ private:
     int tightStep(const Face &face, std::size_t g) const;
     const QImage &stamps(int step, QRgb rgb) const;
     void drawMask(Face &face) const;
+    static void seatPoint(Face &face);
 
     qreal dpr_;
     std::array<Face, textfit::kSteps> faces_;
