@@ -2,6 +2,8 @@
 // change to or from a long text starts a fresh history, so long pastes keep memory flat and no
 // undo replays a huge edit. Its bound: every way of changing the text takes a text up to the
 // bound whole and refuses a longer one whole.
+#include <sys/resource.h>
+
 #include <QAccessible>
 #include <QAccessibleEditableTextInterface>
 #include <QApplication>
@@ -37,6 +39,13 @@ void undo(QLineEdit *box) {
 
 void redo(QLineEdit *box) {
     QTest::keySequence(box, QKeySequence::Redo);
+}
+
+// The most memory the process has held, in KB.
+long peakMemoryKb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
 }
 
 std::unique_ptr<QLineEdit> numBox(const QString &text) {
@@ -419,6 +428,71 @@ TEST(TextBoxTest, AScreenReaderReadsTheTextTheCursorAndTheSelection) {
 
     accessible->editableTextInterface()->deleteText(0, 1);
     EXPECT_EQ(num->text(), "2.5");
+}
+
+// A screen reader's edits name offsets, and only those inside the text act; an end of -1 is the
+// end of the text. Qt's own string edits would count a negative offset from the end, and pad the
+// text with spaces up to an offset past it: 4 GB of them for the largest int, before the bound
+// could refuse the result.
+TEST(TextBoxTest, AScreenReaderEditsOnlyInsideTheText) {
+    using Edit = std::function<void(QAccessibleEditableTextInterface *)>;
+    constexpr int kMaxInt = std::numeric_limits<int>::max();
+    constexpr int kMinInt = std::numeric_limits<int>::min();
+    const QString seven = QStringLiteral("7");
+    const struct {
+        const char *name;
+        Edit edit;
+        const char *expected;
+    } cases[] = {
+        {"insert at -1", [&](auto *e) { e->insertText(-1, seven); }, "12.5"},
+        {"insert past the end", [&](auto *e) { e->insertText(5, seven); }, "12.5"},
+        {"insert at the largest int", [&](auto *e) { e->insertText(kMaxInt, seven); }, "12.5"},
+        {"insert at the smallest int", [&](auto *e) { e->insertText(kMinInt, seven); }, "12.5"},
+        {"insert at the start", [&](auto *e) { e->insertText(0, seven); }, "712.5"},
+        {"insert at the end", [&](auto *e) { e->insertText(4, seven); }, "12.57"},
+        {"delete from -1", [](auto *e) { e->deleteText(-1, 2); }, "12.5"},
+        {"delete past the end", [](auto *e) { e->deleteText(1, 5); }, "12.5"},
+        {"delete backwards", [](auto *e) { e->deleteText(3, 1); }, "12.5"},
+        {"delete all ints", [](auto *e) { e->deleteText(kMinInt, kMaxInt); }, "12.5"},
+        {"delete to -1, the end", [](auto *e) { e->deleteText(2, -1); }, "12"},
+        {"delete inside", [](auto *e) { e->deleteText(0, 3); }, "5"},
+        {"replace past the end", [&](auto *e) { e->replaceText(2, kMaxInt, seven); }, "12.5"},
+        {"replace from a negative", [&](auto *e) { e->replaceText(-3, 1, seven); }, "12.5"},
+        {"replace to -1, the end", [&](auto *e) { e->replaceText(1, -1, seven); }, "17"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto num = numBox(QStringLiteral("12.5"));
+        num->setCursorPosition(1);
+        QSignalSpy changes(num.get(), &QLineEdit::textChanged);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(num.get());
+        ASSERT_NE(accessible, nullptr);
+        const long peak = peakMemoryKb();
+        c.edit(accessible->editableTextInterface());
+        EXPECT_EQ(num->text(), QString::fromLatin1(c.expected));
+        EXPECT_EQ(changes.isEmpty(), num->text() == QStringLiteral("12.5"));
+        EXPECT_LT(peakMemoryKb() - peak, 64 * 1024) << "a long text was built";
+    }
+
+    // Reading and moving keep to the text as well.
+    const auto num = numBox(QStringLiteral("12.5"));
+    num->setCursorPosition(1);
+    QAccessibleTextInterface *text =
+        QAccessible::queryAccessibleInterface(num.get())->textInterface();
+    EXPECT_EQ(text->text(0, -1), "12.5");
+    EXPECT_EQ(text->text(-1, 2), "");
+    EXPECT_EQ(text->text(2, kMaxInt), "");
+    text->setSelection(0, 2, 9);
+    text->setCursorPosition(kMaxInt);
+    text->scrollToSubstring(-5, 2);
+    EXPECT_FALSE(num->hasSelectedText());
+    EXPECT_EQ(num->cursorPosition(), 1);
+    int start = 0, end = 0;
+    EXPECT_EQ(text->textAtOffset(kMaxInt, QAccessible::CharBoundary, &start, &end), "");
+    EXPECT_EQ(text->textBeforeOffset(kMinInt, QAccessible::WordBoundary, &start, &end), "");
+    EXPECT_EQ(text->textAfterOffset(kMaxInt, QAccessible::LineBoundary, &start, &end), "");
+    text->setSelection(0, 1, -1);
+    EXPECT_EQ(num->selectedText(), "2.5");
 }
 
 }  // namespace

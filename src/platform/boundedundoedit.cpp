@@ -29,6 +29,18 @@ bool BoundedUndoEdit::takeText(const QString &text) {
     return true;
 }
 
+bool BoundedUndoEdit::takeEdit(qsizetype start, qsizetype end, QStringView with) {
+    const QString now = text();
+    if (start < 0 || start > end || end > now.size()) return false;
+    // Measured before the new text is built: a refused edit copies nothing.
+    if (refuses(now.size() - (end - start) + with.size())) return false;
+    QString edited;
+    edited.reserve(now.size() - (end - start) + with.size());
+    edited.append(QStringView(now).first(start)).append(with).append(QStringView(now).sliced(end));
+    setText(edited);
+    return true;
+}
+
 qsizetype BoundedUndoEdit::typed(const QKeyEvent *event) const {
     if (event->matches(QKeySequence::Paste)) {
         // Ctrl+Shift+Insert pastes the selection where there is one, as in QLineEdit.

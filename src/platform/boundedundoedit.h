@@ -31,6 +31,9 @@ public:
     // Sets the text as a user's edit does: refused, with the beep, when longer than kMaxText and
     // than the text now. True when taken.
     bool takeText(const QString &text);
+    // Replaces characters [start, end) of the text with `with`, as takeText takes a text; a range
+    // outside the text changes nothing. True when taken.
+    bool takeEdit(qsizetype start, qsizetype end, QStringView with);
 
     // Where the character at `offset` of the shown text stands, in global coordinates; empty
     // past its end.

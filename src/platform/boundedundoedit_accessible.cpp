@@ -69,13 +69,16 @@ public:
         if (selectionIndex == 0) edit()->deselect();
     }
     void setSelection(int selectionIndex, int startOffset, int endOffset) override {
-        if (selectionIndex == 0) edit()->setSelection(startOffset, endOffset - startOffset);
+        if (selectionIndex == 0 && inText(startOffset, endOffset))
+            edit()->setSelection(startOffset, endOffset - startOffset);
     }
     int cursorPosition() const override { return edit()->cursorPosition(); }
-    void setCursorPosition(int position) override { edit()->setCursorPosition(position); }
+    void setCursorPosition(int position) override {
+        if (inText(position, position)) edit()->setCursorPosition(position);
+    }
     QString text(int startOffset, int endOffset) const override {
-        if (startOffset > endOffset) return {};
-        return edit()->displayText().mid(startOffset, endOffset - startOffset);
+        if (!inText(startOffset, endOffset)) return {};
+        return edit()->displayText().sliced(startOffset, endOffset - startOffset);
     }
     // An offset of -2 is the cursor's.
     QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
@@ -99,6 +102,7 @@ public:
         return edit()->cursorPositionAt(edit()->mapFromGlobal(point));
     }
     void scrollToSubstring(int startIndex, int endIndex) override {
+        if (!inText(startIndex, endIndex)) return;
         edit()->setCursorPosition(endIndex);
         edit()->setCursorPosition(startIndex);
     }
@@ -107,19 +111,28 @@ public:
         return {};
     }
 
-    // Editing: each edit is a whole new text, which the box takes or refuses.
+    // Editing: each edit makes a new text, which the box takes or refuses whole.
     void deleteText(int startOffset, int endOffset) override {
-        edit()->takeText(edit()->text().remove(startOffset, endOffset - startOffset));
+        if (inText(startOffset, endOffset)) edit()->takeEdit(startOffset, endOffset, {});
     }
     void insertText(int offset, const QString &text) override {
-        edit()->takeText(edit()->text().insert(offset, text));
+        if (inText(offset, offset)) edit()->takeEdit(offset, offset, text);
     }
     void replaceText(int startOffset, int endOffset, const QString &text) override {
-        edit()->takeText(edit()->text().replace(startOffset, endOffset - startOffset, text));
+        if (inText(startOffset, endOffset)) edit()->takeEdit(startOffset, endOffset, text);
     }
 
 private:
     int atCursor(int offset) const { return offset == -2 ? cursorPosition() : offset; }
+    // Whether offsets a screen reader sent name a range [start, end) of the text; an end of -1
+    // is its end, as AT-SPI has it. Anything else outside the text acts on nothing: Qt's own
+    // string edits would count a negative offset from the end, or pad the text with spaces up to
+    // an offset past it, gigabytes of them before the box's bound could refuse the result.
+    bool inText(int start, int &end) const {
+        const qsizetype length = edit()->displayText().size();
+        if (end == -1) end = int(length);
+        return start >= 0 && start <= end && end <= length;
+    }
 };
 
 QAccessibleInterface *editFactory(const QString &, QObject *object) {
