@@ -1,7 +1,8 @@
 // Numbers at every device pixel ratio a desktop uses: every glyph drawn whole, in its place and
-// on the digits' line, in the grid and in a value label, also after the window moves to a screen
-// of another ratio and after a font change. The offscreen platform gives one screen per ratio
-// (screens.json), as desktops at 96, 120, 144, 168 and 192 DPI do.
+// on the digits' line, a point too where its face drops it below, in the grid and in a value label,
+// also after the window moves to a screen of another ratio and after a font change. The offscreen
+// platform gives one screen per ratio (screens.json), as desktops at 96, 120, 144, 168 and 192 DPI
+// do.
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,10 +94,6 @@ std::vector<Ink> glyphsIn(const QImage &image, const QRect &area, QRgb ink,
     return glyphs;
 }
 
-int bottomOf(const Ink &glyph) {
-    return glyph.bottom;
-}
-
 // The point among the glyphs of a number: the one whose ink starts lowest. Digits may touch at
 // their normal width; the point stands apart from them.
 std::size_t pointAmong(const std::vector<Ink> &glyphs) {
@@ -108,7 +106,7 @@ std::size_t pointAmong(const std::vector<Ink> &glyphs) {
 int digitsLine(const std::vector<Ink> &glyphs, std::size_t point) {
     int line = std::numeric_limits<int>::min();
     for (std::size_t k = 0; k < glyphs.size(); ++k)
-        if (k != point) line = std::max(line, bottomOf(glyphs[k]));
+        if (k != point) line = std::max(line, glyphs[k].bottom);
     return line;
 }
 
@@ -116,7 +114,7 @@ int digitsLine(const std::vector<Ink> &glyphs, std::size_t point) {
 void expectPointOnLine(const std::vector<Ink> &glyphs, const QString &text) {
     if (!text.contains(QLatin1Char('.')) || glyphs.size() < 2) return;
     const std::size_t point = pointAmong(glyphs);
-    EXPECT_EQ(bottomOf(glyphs[point]), digitsLine(glyphs, point))
+    EXPECT_EQ(glyphs[point].bottom, digitsLine(glyphs, point))
         << "the point is off the digits' line";
 }
 
@@ -125,7 +123,7 @@ void expectPointOnLine(const std::vector<Ink> &glyphs, const QString &text) {
 std::vector<Ink> pointSeated(std::vector<Ink> glyphs, const QString &text) {
     if (!text.contains(QLatin1Char('.')) || glyphs.size() < 2) return glyphs;
     const std::size_t point = pointAmong(glyphs);
-    const int up = std::max(0, bottomOf(glyphs[point]) - digitsLine(glyphs, point));
+    const int up = std::max(0, glyphs[point].bottom - digitsLine(glyphs, point));
     glyphs[point].top -= up;
     glyphs[point].bottom -= up;
     return glyphs;
@@ -218,16 +216,17 @@ protected:
     void expectNarrowerGlyphs(const std::vector<Ink> &shown, const QString &text, const QFont &face,
                               qreal ratio) {
         ASSERT_EQ(int(shown.size()), text.size()) << "glyphs lost or touching";
-        int line = 0;
+        std::optional<int> line;
         for (int k = 0; k < text.size(); ++k) {
             const char c = text[k].toLatin1();
             SCOPED_TRACE(testing::Message() << "'" << c << "'");
             const Ink expected = referenceGlyph(face, ratio, c);
             EXPECT_EQ(shown[std::size_t(k)].rows, expected.rows);
+            // The point stands on the digits' line, which need not be where drawText puts it.
             if (c == '.') continue;
             const int baseline = shown[std::size_t(k)].top - expected.top;
-            if (k == 0 || (k == 1 && text[0] == QLatin1Char('.'))) line = baseline;
-            EXPECT_EQ(baseline, line) << "off the line";
+            if (!line) line = baseline;
+            EXPECT_EQ(baseline, *line) << "off the line";
         }
         expectPointOnLine(shown, text);
     }
