@@ -4,14 +4,17 @@
 // platform gives one screen per ratio (screens.json), as desktops at 96, 120, 144, 168 and 192 DPI
 // do.
 #include <QApplication>
+#include <QFontInfo>
 #include <QImage>
 #include <QPainter>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -94,38 +97,51 @@ std::vector<Ink> glyphsIn(const QImage &image, const QRect &area, QRgb ink,
     return glyphs;
 }
 
-// The point among the glyphs of a number: the one whose ink starts lowest. Digits may touch at
-// their normal width; the point stands apart from them.
-std::size_t pointAmong(const std::vector<Ink> &glyphs) {
-    return std::size_t(std::max_element(glyphs.begin(), glyphs.end(),
-                                        [](const Ink &a, const Ink &b) { return a.top < b.top; }) -
-                       glyphs.begin());
+// The points among the glyphs of a number: those whose ink starts lowest. Digits may touch at
+// their normal width; a point stands apart from them.
+std::vector<std::size_t> pointsAmong(const std::vector<Ink> &glyphs) {
+    int top = std::numeric_limits<int>::min();
+    for (const Ink &glyph : glyphs) top = std::max(top, glyph.top);
+    std::vector<std::size_t> points;
+    for (std::size_t k = 0; k < glyphs.size(); ++k)
+        if (glyphs[k].top == top) points.push_back(k);
+    return points;
 }
 
-// The lowest ink row of the glyphs other than the point: the digits' (a minus stands higher).
-int digitsLine(const std::vector<Ink> &glyphs, std::size_t point) {
+// The lowest ink row of the glyphs other than the points: the digits' (a minus stands higher).
+int digitsLine(const std::vector<Ink> &glyphs, const std::vector<std::size_t> &points) {
     int line = std::numeric_limits<int>::min();
     for (std::size_t k = 0; k < glyphs.size(); ++k)
-        if (k != point) line = std::max(line, glyphs[k].bottom);
+        if (std::find(points.begin(), points.end(), k) == points.end())
+            line = std::max(line, glyphs[k].bottom);
     return line;
 }
 
 // The rule for a point at every ratio: its lowest ink row is its digits' lowest.
 void expectPointOnLine(const std::vector<Ink> &glyphs, const QString &text) {
     if (!text.contains(QLatin1Char('.')) || glyphs.size() < 2) return;
-    const std::size_t point = pointAmong(glyphs);
-    EXPECT_EQ(glyphs[point].bottom, digitsLine(glyphs, point))
-        << "the point is off the digits' line";
+    const std::vector<std::size_t> points = pointsAmong(glyphs);
+    for (const std::size_t point : points)
+        EXPECT_EQ(glyphs[point].bottom, digitsLine(glyphs, points))
+            << "the point is off the digits' line";
 }
 
-// `glyphs` of `text` as drawText draws them, with a point it drops below its digits' line raised
-// onto it, as the stamps draw it.
+// How far above where drawText puts them the stamps draw the points of `glyphs`, drawn by
+// drawText: a point it drops below its digits' line goes onto it.
+int pointRaise(const std::vector<Ink> &glyphs, const QString &text) {
+    if (!text.contains(QLatin1Char('.')) || glyphs.size() < 2) return 0;
+    const std::vector<std::size_t> points = pointsAmong(glyphs);
+    return std::max(0, glyphs[points.front()].bottom - digitsLine(glyphs, points));
+}
+
+// `glyphs` of `text` as drawText draws them, with their points raised as the stamps raise them.
 std::vector<Ink> pointSeated(std::vector<Ink> glyphs, const QString &text) {
-    if (!text.contains(QLatin1Char('.')) || glyphs.size() < 2) return glyphs;
-    const std::size_t point = pointAmong(glyphs);
-    const int up = std::max(0, glyphs[point].bottom - digitsLine(glyphs, point));
-    glyphs[point].top -= up;
-    glyphs[point].bottom -= up;
+    const int up = pointRaise(glyphs, text);
+    if (up == 0) return glyphs;
+    for (const std::size_t point : pointsAmong(glyphs)) {
+        glyphs[point].top -= up;
+        glyphs[point].bottom -= up;
+    }
     return glyphs;
 }
 
@@ -273,8 +289,10 @@ protected:
                     painter.setPen(Qt::black);
                     painter.drawText(QPointF(pen, baseline), kTexts[c]);
                     painter.end();
-                    const auto expected = pointSeated(
-                        glyphsIn(reference, area, qRgb(0, 0, 0), {qRgb(255, 255, 255)}), kTexts[c]);
+                    const auto drawn =
+                        glyphsIn(reference, area, qRgb(0, 0, 0), {qRgb(255, 255, 255)});
+                    const auto expected = pointSeated(drawn, kTexts[c]);
+                    raised = std::max(raised, pointRaise(drawn, kTexts[c]));
                     same = expected.size() == shown.size() &&
                            std::equal(shown.begin(), shown.end(), expected.begin(),
                                       [](const Ink &a, const Ink &b) {
@@ -283,6 +301,7 @@ protected:
                                       });
                 }
                 EXPECT_TRUE(same) << "not where drawText puts it";
+                if (!same) raised = 0;
                 expectPointOnLine(shown, kTexts[c]);
             }
         }
@@ -314,58 +333,104 @@ protected:
 
     // At its normal width, a label draws what its style draws, pixel for pixel, smoothed as the
     // style smooths it and in its colours, enabled or not, but for a point the face drops below
-    // the digits' line.
+    // the digits' line. At every alignment, with the text at several phases of device pixels, and
+    // in a style that etches disabled text.
     void expectLabelNormalDrawsRight(qreal ratio) {
         const QRgb background = window.palette().color(QPalette::Window).rgb();
-        label->setDesignedGeometry(QRect(7, 61, 80, 20));
+        std::unique_ptr<QStyle> etching(QStyleFactory::create(QStringLiteral("Windows")));
+        ASSERT_NE(etching, nullptr);
+        ASSERT_TRUE(etching->styleHint(QStyle::SH_EtchDisabledText));
+        const struct {
+            Qt::Alignment alignment;
+            int left;
+            QStyle *style;
+        } places[] = {
+            {Qt::AlignRight | Qt::AlignVCenter, 7, nullptr},
+            {Qt::AlignRight | Qt::AlignVCenter, 8, nullptr},
+            {Qt::AlignLeft | Qt::AlignTop, 9, nullptr},
+            {Qt::AlignLeft | Qt::AlignTop, 10, nullptr},
+            {Qt::AlignHCenter | Qt::AlignVCenter, 11, nullptr},
+            {Qt::AlignRight | Qt::AlignVCenter, 8, etching.get()},
+        };
+        QStringList texts(std::begin(kTexts), std::end(kTexts));
+        texts << QStringLiteral("1.2.3");
         // Below the label, apart from it, on the same phase of device pixels at every ratio.
         constexpr int kBelow = 24;
         StyleDrawn styled(&window);
-        styled.setGeometry(label->geometry().translated(0, kBelow));
-        styled.setFont(label->font());
-        styled.alignment = label->alignment();
         styled.show();
-        for (const QString &text : kTexts) {
-            label->setValue(text);
-            ASSERT_EQ(label->placement().fit, Fit::Normal);
-            styled.text = text;
-            int up = 0;  // device pixels the point stands above where the style draws it
-            for (const bool enabled : {true, false}) {
-                SCOPED_TRACE(testing::Message() << "ratio " << ratio << ", " << text.toStdString()
-                                                << (enabled ? "" : ", disabled"));
-                label->setEnabled(enabled);
-                styled.setEnabled(enabled);
-                styled.update();
-                support::settle();
-                const QImage shot = window.grab().toImage();
-                const QRect area = devicePixels(label, &window, label->rect(), ratio);
-                const QImage shown = shot.copy(area);
-                const QImage reference =
-                    shot.copy(area.translated(0, int(std::lround(kBelow * ratio))));
-                const QRect all = shown.rect();
+        for (const auto &place : places) {
+            label->setStyle(place.style);
+            styled.setStyle(place.style);
+            label->setAlignment(place.alignment);
+            label->setDesignedGeometry(QRect(place.left, 61, 80, 20));
+            styled.setGeometry(label->geometry().translated(0, kBelow));
+            styled.setFont(label->font());
+            styled.alignment = place.alignment;
+            for (const QString &text : texts) {
+                label->setValue(text);
+                ASSERT_EQ(label->placement().fit, Fit::Normal);
+                styled.text = text;
+                int up = 0;  // device pixels the points stand above where the style draws them
+                for (const bool enabled : {true, false}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << "ratio " << ratio << ", " << text.toStdString() << " at "
+                                 << place.left << ", aligned " << place.alignment
+                                 << (place.style ? " in an etching style" : "")
+                                 << (enabled ? "" : ", disabled"));
+                    label->setEnabled(enabled);
+                    styled.setEnabled(enabled);
+                    styled.update();
+                    support::settle();
+                    const QImage shot = window.grab().toImage();
+                    const QRect area = devicePixels(label, &window, label->rect(), ratio);
+                    const QImage shown = shot.copy(area);
+                    const QImage reference =
+                        shot.copy(area.translated(0, int(std::lround(kBelow * ratio))));
+                    const QRect all = shown.rect();
 
-                // The point's columns moved up onto the line, as the label draws it.
-                const QRgb ink = label->palette().color(label->foregroundRole()).rgb();
-                const std::vector<Ink> drawn = glyphsIn(reference, all, ink, {background}, true);
-                const std::size_t point = pointAmong(drawn);
-                if (enabled) up = drawn[point].top - pointSeated(drawn, text)[point].top;
-                QImage expected = reference;
-                const Ink &from = drawn[point];
-                for (int x = from.left; up && x < from.left + int(from.rows.front().size()); ++x)
+                    // The points' columns moved up onto the line, as the label draws them.
+                    const QRgb ink = label->palette().color(label->foregroundRole()).rgb();
+                    const std::vector<Ink> drawn =
+                        glyphsIn(reference, all, ink, {background}, true);
+                    if (enabled) up = pointRaise(drawn, text);
+                    raised = std::max(raised, up);
+                    QImage expected = reference;
+                    for (const std::size_t point :
+                         up ? pointsAmong(drawn) : std::vector<std::size_t>{}) {
+                        const Ink &from = drawn[point];
+                        for (int x = from.left; x < from.left + int(from.rows.front().size()); ++x)
+                            for (int y = 0; y < all.height(); ++y)
+                                expected.setPixel(x, y,
+                                                  y + up < all.height() ? reference.pixel(x, y + up)
+                                                                        : background);
+                    }
+                    int differ = 0;
                     for (int y = 0; y < all.height(); ++y)
-                        expected.setPixel(
-                            x, y, y + up < all.height() ? reference.pixel(x, y + up) : background);
-                int differ = 0;
-                for (int y = 0; y < all.height(); ++y)
-                    for (int x = 0; x < all.width(); ++x)
-                        differ += shown.pixel(x, y) != expected.pixel(x, y);
-                EXPECT_EQ(differ, 0) << "pixels not as the style draws them";
-                if (enabled) expectPointOnLine(glyphsIn(shown, all, ink, {background}, true), text);
+                        for (int x = 0; x < all.width(); ++x)
+                            differ += shown.pixel(x, y) != expected.pixel(x, y);
+                    EXPECT_EQ(differ, 0) << "pixels not as the style draws them";
+                    if (enabled)
+                        expectPointOnLine(glyphsIn(shown, all, ink, {background}, true), text);
+                }
             }
         }
         label->setEnabled(true);
+        label->setStyle(nullptr);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setDesignedGeometry(QRect(7, 61, 80, 20));
     }
 
+    // Where the faces are NanumGothicCoding, as the program's are, 150 % is a ratio where they
+    // drop the point: the checks above saw a point raised.
+    void expectPointsRaisedAt150(qreal ratio) {
+        if (ratio == 1.5 &&
+            QFontInfo(grid->font()).family() == QLatin1String("NanumGothicCoding")) {
+            EXPECT_GT(raised, 0) << "no point was raised: the checks tested nothing";
+        }
+        raised = 0;
+    }
+
+    int raised = 0;  // the most device pixels a point was raised by since the last look
     QWidget window;
     FlexGrid *grid = new FlexGrid(1, kCount + 1, &window);
     FitLabel *label = new FitLabel(&window);
@@ -382,6 +447,7 @@ TEST_F(ScaleTest, NumbersDrawWholeOnTheirLineAtEveryRatio) {
         used |= steps;
         expectLabelNormalDrawsRight(ratio);
         expectLabelDrawsRight(ratio);
+        expectPointsRaisedAt150(ratio);
     }
     EXPECT_EQ(used, (1 << textfit::kSteps) - 1);
 }
@@ -397,6 +463,7 @@ TEST_F(ScaleTest, AFontChangeDrawsInTheNewFace) {
     expectGridDrawsRight(1.5);
     expectLabelNormalDrawsRight(1.5);
     expectLabelDrawsRight(1.5);
+    expectPointsRaisedAt150(1.5);
 }
 
 }  // namespace

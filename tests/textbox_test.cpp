@@ -455,6 +455,7 @@ TEST(TextBoxTest, AScreenReaderEditsOnlyInsideTheText) {
         {"delete backwards", [](auto *e) { e->deleteText(3, 1); }, "12.5"},
         {"delete all ints", [](auto *e) { e->deleteText(kMinInt, kMaxInt); }, "12.5"},
         {"delete to -1, the end", [](auto *e) { e->deleteText(2, -1); }, "12"},
+        {"delete nothing at the end", [](auto *e) { e->deleteText(4, -1); }, "12.5"},
         {"delete inside", [](auto *e) { e->deleteText(0, 3); }, "5"},
         {"replace past the end", [&](auto *e) { e->replaceText(2, kMaxInt, seven); }, "12.5"},
         {"replace from a negative", [&](auto *e) { e->replaceText(-3, 1, seven); }, "12.5"},
@@ -470,7 +471,11 @@ TEST(TextBoxTest, AScreenReaderEditsOnlyInsideTheText) {
         const long peak = peakMemoryKb();
         c.edit(accessible->editableTextInterface());
         EXPECT_EQ(num->text(), QString::fromLatin1(c.expected));
-        EXPECT_EQ(changes.isEmpty(), num->text() == QStringLiteral("12.5"));
+        const bool unchanged = num->text() == QStringLiteral("12.5");
+        EXPECT_EQ(changes.isEmpty(), unchanged);
+        if (unchanged) {
+            EXPECT_EQ(num->cursorPosition(), 1) << "the box was reset";
+        }
         EXPECT_LT(peakMemoryKb() - peak, 64 * 1024) << "a long text was built";
     }
 

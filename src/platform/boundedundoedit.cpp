@@ -32,6 +32,8 @@ bool BoundedUndoEdit::takeText(const QString &text) {
 bool BoundedUndoEdit::takeEdit(qsizetype start, qsizetype end, QStringView with) {
     const QString now = text();
     if (start < 0 || start > end || end > now.size()) return false;
+    // Nothing to change: setText would still drop the undo history and move the cursor.
+    if (start == end && with.isEmpty()) return true;
     // Measured before the new text is built: a refused edit copies nothing.
     if (refuses(now.size() - (end - start) + with.size())) return false;
     QString edited;

@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QValidator>
+#include <optional>
 
 #include "platform/boundedundoedit.h"
 
@@ -69,16 +70,16 @@ public:
         if (selectionIndex == 0) edit()->deselect();
     }
     void setSelection(int selectionIndex, int startOffset, int endOffset) override {
-        if (selectionIndex == 0 && inText(startOffset, endOffset))
-            edit()->setSelection(startOffset, endOffset - startOffset);
+        if (const auto r = range(startOffset, endOffset); r && selectionIndex == 0)
+            edit()->setSelection(r->start, r->end - r->start);
     }
     int cursorPosition() const override { return edit()->cursorPosition(); }
     void setCursorPosition(int position) override {
-        if (inText(position, position)) edit()->setCursorPosition(position);
+        if (range(position, position)) edit()->setCursorPosition(position);
     }
     QString text(int startOffset, int endOffset) const override {
-        if (!inText(startOffset, endOffset)) return {};
-        return edit()->displayText().sliced(startOffset, endOffset - startOffset);
+        const auto r = range(startOffset, endOffset);
+        return r ? edit()->displayText().sliced(r->start, r->end - r->start) : QString();
     }
     // An offset of -2 is the cursor's.
     QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
@@ -102,9 +103,10 @@ public:
         return edit()->cursorPositionAt(edit()->mapFromGlobal(point));
     }
     void scrollToSubstring(int startIndex, int endIndex) override {
-        if (!inText(startIndex, endIndex)) return;
-        edit()->setCursorPosition(endIndex);
-        edit()->setCursorPosition(startIndex);
+        const auto r = range(startIndex, endIndex);
+        if (!r) return;
+        edit()->setCursorPosition(r->end);
+        edit()->setCursorPosition(r->start);
     }
     QString attributes(int offset, int *startOffset, int *endOffset) const override {
         *startOffset = *endOffset = offset;
@@ -113,25 +115,30 @@ public:
 
     // Editing: each edit makes a new text, which the box takes or refuses whole.
     void deleteText(int startOffset, int endOffset) override {
-        if (inText(startOffset, endOffset)) edit()->takeEdit(startOffset, endOffset, {});
+        if (const auto r = range(startOffset, endOffset)) edit()->takeEdit(r->start, r->end, {});
     }
     void insertText(int offset, const QString &text) override {
-        if (inText(offset, offset)) edit()->takeEdit(offset, offset, text);
+        if (range(offset, offset)) edit()->takeEdit(offset, offset, text);
     }
     void replaceText(int startOffset, int endOffset, const QString &text) override {
-        if (inText(startOffset, endOffset)) edit()->takeEdit(startOffset, endOffset, text);
+        if (const auto r = range(startOffset, endOffset)) edit()->takeEdit(r->start, r->end, text);
     }
 
 private:
     int atCursor(int offset) const { return offset == -2 ? cursorPosition() : offset; }
-    // Whether offsets a screen reader sent name a range [start, end) of the text; an end of -1
-    // is its end, as AT-SPI has it. Anything else outside the text acts on nothing: Qt's own
-    // string edits would count a negative offset from the end, or pad the text with spaces up to
-    // an offset past it, gigabytes of them before the box's bound could refuse the result.
-    bool inText(int start, int &end) const {
-        const qsizetype length = edit()->displayText().size();
-        if (end == -1) end = int(length);
-        return start >= 0 && start <= end && end <= length;
+    struct Range {
+        int start, end;
+    };
+    // The range [start, end) of the text that offsets a screen reader sent name, if they name
+    // one; an end of -1 is the text's end, as AT-SPI has it. Anything else outside the text acts
+    // on nothing: Qt's own string edits would count a negative offset from the end, or pad the
+    // text with spaces up to an offset past it, gigabytes of them before the box's bound could
+    // refuse the result. The box shows its text as it is, so the shown text's offsets are its.
+    std::optional<Range> range(int start, int end) const {
+        const int length = int(edit()->displayText().size());
+        if (end == -1) end = length;
+        if (start < 0 || start > end || end > length) return std::nullopt;
+        return Range{start, end};
     }
 };
 

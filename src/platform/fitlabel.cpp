@@ -196,43 +196,49 @@ void FitLabel::paintNormal(QPainter &painter) const {
     };
     const qreal dpr = painter.paintEngine()->paintDevice()->devicePixelRatioF();
     const int raise = text_.contains(QLatin1Char('.')) ? facesAt(dpr).pointRaise() : 0;
-    if (raise == 0) {
+    const QTransform device = painter.deviceTransform();
+    // A style that etches disabled text draws it again a pixel lower right, its point too.
+    const qreal etch =
+        !isEnabled() && style()->styleHint(QStyle::SH_EtchDisabledText, nullptr, this) ? 1 : 0;
+    // The columns of a point: its ink, a device pixel more each side for smoothing. They must
+    // lie within its advance, where its neighbours have no ink.
+    const QFontMetricsF metrics(font(), this);
+    const QRectF ink = metrics.boundingRect(QLatin1Char('.')).adjusted(0, 0, etch, 0);
+    const qreal pixel = 1 / device.m11();
+    const bool apart =
+        ink.left() >= pixel && metrics.horizontalAdvance(QLatin1Char('.')) - ink.right() >= pixel;
+    if (raise == 0 || !apart) {
         styled();
         return;
     }
-    // Where the face drops its point below the digits' line, where it reads as a comma, the
-    // style's drawing is kept but for each point's columns, drawn again that many device pixels
-    // higher. The columns are the point's ink, smoothed, where the style lays the text out; they
-    // hold nothing of its neighbours, which stand apart from it.
-    const QFontMetricsF metrics(font(), this);
-    const QRectF at = metrics.boundingRect(QRectF(contentsRect()), int(alignment_), text_);
-    const QRectF ink = metrics.boundingRect(QLatin1Char('.'));
+    // This face drops its point below the digits' line, where it reads as a comma: the style's
+    // drawing is kept but for each point's columns, drawn again that many device pixels higher.
+    const QRectF laidOut = metrics.boundingRect(QRectF(contentsRect()), int(alignment_), text_);
     QTextLayout layout(text_, font(), this);
     layout.beginLayout();
     const QTextLine line = layout.createLine();
     layout.endLayout();
-    const QTransform device = painter.deviceTransform();
-    const QRect all = device.mapRect(QRectF(rect())).toAlignedRect();
+    const QRect pixels = device.mapRect(QRectF(rect())).toAlignedRect();
     QRegion points;
     for (qsizetype i = text_.indexOf(QLatin1Char('.')); i >= 0;
          i = text_.indexOf(QLatin1Char('.'), i + 1)) {
-        const qreal pen = at.left() + line.cursorToX(int(i));
+        const qreal pen = laidOut.left() + line.cursorToX(int(i));
         const int left = int(std::floor((pen + ink.left()) * device.m11() + device.dx())) - 1;
         const int right = int(std::ceil((pen + ink.right()) * device.m11() + device.dx()));
-        points += QRect(left, all.top(), right - left + 1, all.height());
+        points += QRect(left, pixels.top(), right - left + 1, pixels.height());
     }
     painter.save();
     const QTransform world = painter.worldTransform();
     // In device pixels, so the two drawings meet exactly.
-    auto clipTo = [&](const QRegion &pixels) {
+    auto clipTo = [&](const QRegion &region) {
         painter.setWorldTransform(device.inverted() * world);
-        painter.setClipRegion(pixels);
+        painter.setClipRegion(region);
         painter.setWorldTransform(world);
     };
-    clipTo(QRegion(all).subtracted(points));
+    clipTo(QRegion(pixels).subtracted(points));
     styled();
     clipTo(points);
-    painter.translate(0, -raise / dpr);
+    painter.translate(0, -raise / device.m22());
     styled();
     painter.restore();
 }

@@ -96,7 +96,7 @@ void GlyphFaces::seatPoint(Face &face) {
     // full stop a device pixel below their digits' line at some sizes (NanumGothicCoding at 18 to
     // 24 px, so at 150 % to 200 %), and a low point reads as a comma: it is raised onto the line,
     // its lowest row of ink the digits' lowest. Never lowered: that line is where the digits
-    // stand. A smoothed glyph's ink is what it covers at least half of; fainter edges are not.
+    // stand. Of a smoothed glyph, a pixel it covers less than half of is its edge, not ink.
     auto lowest = [&face](char c) {
         const QRect &ink = face.ink[glyph(c)];
         const QPoint at = face.at[glyph(c)];
