@@ -131,6 +131,7 @@ void expectPointOnLine(const std::vector<Ink> &glyphs, const QString &text) {
 int pointRaise(const std::vector<Ink> &glyphs, const QString &text) {
     if (!text.contains(QLatin1Char('.')) || glyphs.size() < 2) return 0;
     const std::vector<std::size_t> points = pointsAmong(glyphs);
+    if (points.size() == glyphs.size()) return 0;  // a drawing cut off: no digits beside them
     return std::max(0, glyphs[points.front()].bottom - digitsLine(glyphs, points));
 }
 
