@@ -3,6 +3,7 @@
 // tooltip that follows the number; value labels that widen only into free space. How much of the
 // squares each drawing saves from the mark.
 #include <QAbstractItemModel>
+#include <QAccessible>
 #include <QApplication>
 #include <QHelpEvent>
 #include <QImage>
@@ -402,6 +403,11 @@ TEST_P(ValueLabelsTest, ReadWholeAndKeepToTheirOwnRoomThenNarrowBack) {
     auto *centreLabel = control<FitLabel>(name, c.dimension == 1 ? "lbl52" : "lbl55");
     ASSERT_NE(centreLabel, nullptr);
     EXPECT_EQ(centreLabel->text(), centre);
+    // A screen reader reads it whole too, however it is drawn.
+    QAccessibleInterface *read = QAccessible::queryAccessibleInterface(centreLabel);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->role(), QAccessible::StaticText);
+    EXPECT_EQ(read->text(QAccessible::Name), centre);
 
     typeNum(name, "1");
     for (FitLabel *label : form(name)->findChildren<FitLabel *>()) {

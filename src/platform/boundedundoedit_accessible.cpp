@@ -5,6 +5,7 @@
 #include <QValidator>
 #include <optional>
 
+#include "platform/accessiblefactory.h"
 #include "platform/boundedundoedit.h"
 
 namespace {
@@ -142,17 +143,8 @@ private:
     }
 };
 
-QAccessibleInterface *editFactory(const QString &, QObject *object) {
-    auto *edit = qobject_cast<BoundedUndoEdit *>(object);
-    return edit ? new EditAccessible(edit) : nullptr;
-}
-
 }  // namespace
 
 void BoundedUndoEdit::installAccessibility() {
-    static const bool installed = [] {
-        QAccessible::installFactory(editFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    accessible::installOnce<BoundedUndoEdit, EditAccessible>();
 }

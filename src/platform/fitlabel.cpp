@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/accessiblefactory.h"
 #include "platform/glyphfaces.h"
 
 namespace {
@@ -31,20 +32,10 @@ public:
     }
 };
 
-QAccessibleInterface *accessibleFor(const QString &className, QObject *object) {
-    if (className == QLatin1String("FitLabel") && object && object->isWidgetType())
-        return new FitLabelAccessible(static_cast<FitLabel *>(object));
-    return nullptr;
-}
-
 }  // namespace
 
 FitLabel::FitLabel(QWidget *parent) : QWidget(parent) {
-    static const bool installed = [] {
-        QAccessible::installFactory(accessibleFor);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    accessible::installOnce<FitLabel, FitLabelAccessible>();
 }
 
 const GlyphFaces &FitLabel::facesAt(qreal dpr) const {

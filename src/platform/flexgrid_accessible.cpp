@@ -5,6 +5,7 @@
 #include <QAccessibleWidget>
 #include <map>
 
+#include "platform/accessiblefactory.h"
 #include "platform/flexgrid.h"
 
 namespace {
@@ -175,19 +176,10 @@ private:
     mutable QAccessible::Id noCell_ = 0;
 };
 
-QAccessibleInterface *tableFactory(const QString &, QObject *object) {
-    auto *grid = qobject_cast<FlexGrid *>(object);
-    return grid ? new TableAccessible(grid) : nullptr;
-}
-
 }  // namespace
 
 void FlexGrid::installAccessibility() {
-    static const bool installed = [] {
-        QAccessible::installFactory(tableFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    accessible::installOnce<FlexGrid, TableAccessible>();
 }
 
 void FlexGrid::notifyCurrentCell() {
