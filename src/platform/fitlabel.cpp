@@ -187,6 +187,10 @@ void FitLabel::paintNormal(QPainter &painter) const {
     };
     const qreal dpr = painter.paintEngine()->paintDevice()->devicePixelRatioF();
     const int raise = text_.contains(QLatin1Char('.')) ? facesAt(dpr).pointRaise() : 0;
+    if (raise == 0) {
+        styled();
+        return;
+    }
     const QTransform device = painter.deviceTransform();
     // A style that etches disabled text draws it again a pixel lower right, its point too.
     const qreal etch =
@@ -198,7 +202,7 @@ void FitLabel::paintNormal(QPainter &painter) const {
     const qreal pixel = 1 / device.m11();
     const bool apart =
         ink.left() >= pixel && metrics.horizontalAdvance(QLatin1Char('.')) - ink.right() >= pixel;
-    if (raise == 0 || !apart) {
+    if (!apart) {
         styled();
         return;
     }
